@@ -1,0 +1,37 @@
+# Two entry points for a fresh machine: `make demo` runs the bundled example, `make test`
+# builds and runs the tests. Both install what the build needs first.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+DEMO_OUT ?= $(BUILD)/demo
+
+.PHONY: all bootstrap configure build demo test sanitize bench clean
+
+all: build
+
+bootstrap:
+	@./scripts/bootstrap
+
+configure: bootstrap
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	@mkdir -p $(DEMO_OUT)
+	./$(BUILD)/zelvanor -x examples/pairwise/task.xml
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+sanitize: bootstrap
+	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DZELVANOR_SANITIZE=ON -DZELVANOR_BENCH=OFF > /dev/null
+	@cmake --build $(BUILD)-sanitize -j $(JOBS)
+	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	./bench/run_benchmarks.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-sanitize

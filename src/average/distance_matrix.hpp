@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "average/structure_set.hpp"
+#include "compare/comparison_job.hpp"
+
+namespace zelvanor {
+
+// The working matrix of the average builders: a private copy of the inputs, the n x n
+// comparison jobs, centrality ranks and the GSSU-pair distance level.
+class cDistanceMatrix {
+public:
+    explicit cDistanceMatrix(const cStructureSet& inputs);
+    cDistanceMatrix(const cDistanceMatrix&) = delete;
+    cDistanceMatrix& operator=(const cDistanceMatrix&) = delete;
+
+    int N() const { return n_; }
+    tComparisonJob& Job(int i, int j) { return *jobs_[i][j]; }
+    int Rank(int i) const { return ranks_[i]; }
+    double GssuDistanceLevel() const { return gssuDistanceLevel_; }
+    const cStructureSet& Inputs() const { return inputs_; }
+    const cRNAStructure& WorkingStructure(int i) const { return *working_[i]; }
+    const std::string& WorkingName(int i) const { return workingNames_[i]; }
+
+    void RemoveStructure(int index);
+    void AddStructure(std::unique_ptr<cRNAStructure> structure, const std::string& name, bool computeNow);
+    void ComputeRanks();
+
+private:
+    void ComputeGssuDistanceLevel();
+
+    cStructureSet inputs_;
+    int n_ = 0;
+    std::vector<std::unique_ptr<cRNAStructure>> working_;
+    std::vector<std::string> workingNames_;
+    std::vector<std::vector<std::unique_ptr<tComparisonJob>>> jobs_;
+    std::vector<int> ranks_;
+    double gssuDistanceLevel_ = 0.0;
+};
+
+// Trimmed mean of the sorted values at positions round(N*(1-0.9)) ... round(N*0.9)-1.
+double TrimmedGssuLevel(std::vector<double> values);
+
+}  // namespace zelvanor

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "compare/comparison_job.hpp"
+#include "structure/rna_structure.hpp"
+
+namespace zelvanor {
+
+// Merges the two structures of an (oriented) job into one average structure, GSSU by GSSU.
+// Adds 1 to mergeCount and the job's score to mergedDistanceSum.
+cRNAStructure MergeJob(tComparisonJob& job, double gssuDistanceLevel, int& mergeCount, double& mergedDistanceSum);
+
+}  // namespace zelvanor

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "structure/rna_structure.hpp"
+#include "structure/structure_links.hpp"
+
+namespace zelvanor {
+
+// A loaded set of structures; owns them, copies deeply.
+class cStructureSet {
+public:
+    int count = 0;
+    std::vector<std::unique_ptr<cRNAStructure>> structures;
+    std::vector<std::string> names;  // display names
+
+    cStructureSet() = default;
+    // Loads the entries in parallel (XML task path); throws what a failed load throws.
+    explicit cStructureSet(const std::vector<tStructureLinks>& entries);
+    cStructureSet(const cStructureSet& other);
+    cStructureSet& operator=(const cStructureSet& other);
+    cStructureSet(cStructureSet&&) noexcept = default;
+    cStructureSet& operator=(cStructureSet&&) noexcept = default;
+
+    const cRNAStructure& Structure(int i) const { return *structures[i]; }
+};
+
+// Display name: the (at most) four characters after the last "/" of the structure name
+// (the whole name without "/"), "-", the chains text.
+std::string DisplayName(const std::string& structureName, const std::string& chains);
+
+// Groups of lines (PDB file, 3DNA file, chains, spare) separated by blank lines.
+// Throws the composed "Error: the input file <path> could not be opened.".
+std::vector<tStructureLinks> ReadStructureListEntries(const std::string& path);
+
+// Prints "Parsing the input structures...", reads and loads the list, prints "Parse time: ".
+cStructureSet ReadStructureList(const std::string& path);
+
+// Loads every entry in parallel (one task per entry) into set.
+void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& set);
+
+}  // namespace zelvanor

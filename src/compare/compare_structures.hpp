@@ -1,0 +1,31 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "compare/parameters.hpp"
+#include "structure/rna_structure.hpp"
+
+namespace zelvanor {
+
+// nA x nB results, row i for GSSU i of the first structure.
+using tPairResultMatrix = std::vector<std::vector<tSuperpositionResult>>;
+
+// The dravex comparison of first with second (directional).
+tSuperpositionResult CompareStructures(cRNAStructure first, cRNAStructure second, tDravexParameters parameters,
+                                       bool extraSuperposition);
+
+// The same search without the finishing step; every computed cell is copied into matrix
+// (pre-sized nA x nB) and chainPairs receives the pair list of the best chain.
+tSuperpositionResult CompareStructuresForJob(cRNAStructure first, cRNAStructure second,
+                                             tDravexParameters parameters, tPairResultMatrix& matrix,
+                                             std::vector<std::pair<int, int>>& chainPairs);
+
+// first-to-second result whose score is CombineScores(second-to-first, first-to-second).
+tSuperpositionResult CompareSymmetric(const cRNAStructure& first, const cRNAStructure& second,
+                                      const tDravexParameters& parameters);
+
+// Combines two directional distances by the run configuration's meanKind.
+double CombineScores(double a, double b);
+
+}  // namespace zelvanor

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include "structure/geometry.hpp"
+#include "structure/rna_structure.hpp"
+
+namespace zelvanor {
+
+// The "no result" score: a comparison, GSSU pair or candidate that found or kept nothing.
+inline constexpr double kNoScore = std::numeric_limits<double>::max();
+
+// The tunable parameters of one dravex comparison; member names are the XML task's names.
+struct tDravexParameters {
+    int p_neck_shift = 8;
+    double p_identical_pair_nt_type_modifier = 0.1;
+    double p_identical_pair_sse_type_modifier = 1.0;
+    double p_pair_distance_threshold = 6.0;
+    int p_top_k_gssu = 3;
+    int p_no_head_step_ratio_divisor = 10;
+    int p_early_termination = 1;
+    double p_rotation_penalty = 0.9;
+
+    bool operator==(const tDravexParameters&) const = default;
+};
+
+// The process-wide parameters: defaults at start, overridden only by an XML task; every
+// comparison takes a copy.
+tDravexParameters CurrentParameters();
+void SetCurrentParameters(const tDravexParameters& parameters);
+
+struct tNearestNeighbour {
+    std::pair<std::string, std::string> names;  // own atom, nearest atom of the other structure
+    double distance = 0.0;
+    bool operator==(const tNearestNeighbour&) const = default;
+};
+
+using tTimestamp = boost::posix_time::ptime;  // default-constructed: not-a-date-time
+
+// The result of comparing a first structure with a second one.
+struct tSuperpositionResult {
+    double score = kNoScore;
+    tMatrix3 rotation = ZeroMatrix();
+    t3DCoords translation;
+    std::array<std::vector<tNearestNeighbour>, 2> nnSets;
+    std::vector<std::pair<int, int>> alignedGssus;
+    std::vector<double> gssuPairScores;
+    std::vector<double> rotationPenalties;
+    std::array<tPair, 3> triplet;
+    tTimestamp startTime;
+    tTimestamp endTime;
+
+    bool operator==(const tSuperpositionResult&) const = default;
+};
+
+// p-value of a score for structures whose smaller one has n nucleotides.
+double ScorePValue(double score, int n);
+// Abramowitz and Stegun 7.1.26.
+double ErfApprox(double x);
+
+}  // namespace zelvanor

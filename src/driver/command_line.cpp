@@ -1,0 +1,154 @@
+#include "driver/command_line.hpp"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <boost/program_options.hpp>
+
+#include "compare/parameters.hpp"
+#include "driver/align_task.hpp"
+#include "driver/all_to_all_task.hpp"
+#include "driver/average_task.hpp"
+#include "driver/pairwise_task.hpp"
+#include "driver/task_services.hpp"
+#include "driver/xml_task.hpp"
+#include "structure/message_error.hpp"
+
+namespace po = boost::program_options;
+
+namespace zelvanor {
+
+namespace {
+
+const char* const kThresholdText =
+    "Threshold value which specifies how close a nucleotide needs to be to the average structure to be included "
+    "in the multiple alignment.";
+const char* const kLogText = "Name of the XML log file. If none is supplied, no log will be created.";
+const char* const kRangesText =
+    "Specification of ranges of residues to be included in the form C1-R1:C2-R2;C3-R3:C4-R4... R being the resiude "
+    "sequence number and C being the chain id. If non specified, no restriction takes place.";
+const char* const kExclusionText =
+    "Exclusion list contains the list of residues to be excluded from the comparison in the form C1-R1;C2-R2;... R "
+    "being the resiude sequence number and C being the chain id. If non specified, no restriction takes place.";
+
+const char* const kUsageHint = "Run 'zelvanor --help' for the options.";
+constexpr int kUsageStatus = 2;
+
+}  // namespace
+
+po::options_description BuildAllowedOptions() {
+    po::options_description general("General options");
+    general.add_options()("help,h", "Produce help message.")(
+        "configuration-file,c", po::value<std::string>()->default_value(""),
+        "File containing the parameters of the application.");
+
+    po::options_description xml("Task specified in a XML file");
+    xml.add_options()("xml,x", po::value<std::string>(), "XML input file.");
+
+    po::options_description allToAll("All to all pairwise superposition options");
+    allToAll.add_options()("all-to-all,t", "Flag indicating all to all pairwise superposition task.")(
+        "t-input-file", po::value<std::string>(), "Input file.");
+
+    po::options_description average(
+        "Options for building 1) an average RNA from a set of RNA structures 2) superposition of the structures "
+        "onto the average structure");
+    average.add_options()("average,a", "Flag indicating the average structure building task.")(
+        "a-input-file", po::value<std::string>(),
+        "File containing links to PDB and X3DNA files of the structures to be superposed.")(
+        "a-output-path", po::value<std::string>()->default_value(""),
+        "Path for storing results. Note that serialized average structure will be created and saved allways but "
+        "the PDB files and Jmol script only if 'Script' option in the configuration file is turned on.")(
+        "a-output-file-prefix", po::value<std::string>(), "Prefix of the output files.")(
+        "a-align-threshold", po::value<double>(), kThresholdText)(
+        "a-log-file", po::value<std::string>()->default_value(""), kLogText);
+
+    po::options_description align("Options for aligning a set of RNA structures to an average structure");
+    align.add_options()("align,l", "Flag indicating the alignment task.")(
+        "l-input-file", po::value<std::string>(), "File with a serialized average structure.")(
+        "l-dataset-file", po::value<std::string>(), "File with a dataset.")(
+        "l-output-path", po::value<std::string>()->default_value(""), "Path for storing results.")(
+        "l-align-threshold", po::value<double>(), kThresholdText)(
+        "l-log-file", po::value<std::string>()->default_value(""), kLogText);
+
+    po::options_description pairwise("Options for comparison of two average structures.");
+    pairwise.add_options()("pairwise,p", "Flag indicating pairwise RNA structure superposition task.")(
+        "p-input-pdb1", po::value<std::string>(), "First RNA structure (PDB).")(
+        "p-input-3dna1", po::value<std::string>(), "First secondary structure (3DNA).")(
+        "p-input-chain1", po::value<std::string>(), "Chains of the first structure to be superposed.")(
+        "p-ranges1", po::value<std::string>(), kRangesText)(
+        "p-exclusion-list1", po::value<std::string>(), kExclusionText)(
+        "p-input-pdb2", po::value<std::string>(), "Second RNA structure (PDB).")(
+        "p-input-3dna2", po::value<std::string>(), "Second secondary structure (3DNA).")(
+        "p-input-chain2", po::value<std::string>(), "Chains of the second structure to be superposed.")(
+        "p-ranges2", po::value<std::string>(), kRangesText)(
+        "p-exclusion-list2", po::value<std::string>(), kExclusionText)(
+        "p-output-path", po::value<std::string>()->default_value(""),
+        "Path for storing the results, i.e., the output PDB files and the resulting JMol script.")(
+        "p-output-file-prefix", po::value<std::string>(), "Prefix for the output files (pdb, jmol).")(
+        "p-log-file", po::value<std::string>()->default_value(""), kLogText)(
+        "p-extra-superposition,s",
+        "Flag allowing to run an extra RMSD superposition after DRAVEX with alignmnent defined by mutual nearest "
+        "neighbors of DRAVEX's structural superposition.");
+
+    po::options_description all("Allowed options");
+    all.add(general).add(xml).add(allToAll).add(average).add(align).add(pairwise);
+    return all;
+}
+
+namespace {
+
+int Dispatch(int argc, const char* const argv[]) {
+    SetCurrentParameters(tDravexParameters{});
+    InitScheduler(-1);
+
+    const po::options_description allowed = BuildAllowedOptions();
+    tOptionMap options;
+    try {
+        // Without positional options declared, bare words carry no name and are not stored.
+        po::store(po::parse_command_line(argc, argv, allowed), options);
+        po::notify(options);
+    } catch (const po::error& e) {
+        std::cerr << e.what() << "\n" << kUsageHint << std::endl;
+        return kUsageStatus;
+    }
+
+    bool xmlMode = false;
+    std::vector<tStructureLinks> structures;
+    if (options.count("xml")) {
+        const std::string taskFile = options["xml"].as<std::string>();
+        try {
+            ReadXmlTask(taskFile, options, structures);
+        } catch (const std::exception& e) {
+            std::cerr << "There was a problem parsing the XML input file: " << e.what() << std::endl;
+            return 1;
+        }
+        xmlMode = true;
+    }
+
+    if (options.count("help") || argc == 1) {
+        std::cout << allowed << "\n";
+        return 0;
+    }
+
+    try {
+        if (options.count("all-to-all")) return RunAllToAll(options);
+        if (options.count("average")) return RunAverage(options, xmlMode, structures);
+        if (options.count("align")) return RunAlign(options, xmlMode, structures);
+        if (options.count("pairwise")) return RunPairwise(options, xmlMode, structures);
+    } catch (const cUsageError& e) {
+        std::cerr << e.what() << "\n" << kUsageHint << std::endl;
+        return kUsageStatus;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunProgram(int argc, const char* const argv[]) {
+    const int status = Dispatch(argc, argv);
+    TerminateScheduler();
+    return status;
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <boost/program_options/options_description.hpp>
+
+namespace zelvanor {
+
+// The six option groups combined under "Allowed options".
+boost::program_options::options_description BuildAllowedOptions();
+
+// The whole program: parse, dispatch, return the exit status.
+int RunProgram(int argc, const char* const argv[]);
+
+}  // namespace zelvanor

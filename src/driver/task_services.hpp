@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include <boost/program_options/variables_map.hpp>
+
+namespace zelvanor {
+
+using tOptionMap = boost::program_options::variables_map;
+
+// The value of an output path option with "/" appended when it is not empty.
+std::string OutputDirectory(const std::string& outputPath);
+
+// Empty log option: no log; otherwise OutputDirectory(outputPath) + log option.
+std::string LogPath(const std::string& outputPath, const std::string& logOption);
+
+// A millisecond wall clock.
+class cStopwatch {
+public:
+    cStopwatch() : start_(Now()) {}
+    long long ElapsedMilliseconds() const { return Now() - start_; }
+    // Milliseconds / 1000 as a single-precision number.
+    float ElapsedSeconds() const { return static_cast<float>(ElapsedMilliseconds()) / 1000.0f; }
+
+private:
+    static long long Now() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    long long start_;
+};
+
+// (Re)initialises the task scheduler: -1 or any other non-positive value means automatic.
+void InitScheduler(int threads);
+void TerminateScheduler();
+
+// A task needed an option that is absent or of the wrong type.
+class cUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a required option; throws cUsageError naming it when absent or of another type.
+template <class T>
+T RequiredOption(const tOptionMap& options, const std::string& name) {
+    auto it = options.find(name);
+    if (it == options.end() || it->second.empty()) throw cUsageError("the option '--" + name + "' is required");
+    try {
+        return it->second.as<T>();
+    } catch (const boost::bad_any_cast&) {
+        throw cUsageError("the option '--" + name + "' has a value of the wrong type");
+    }
+}
+
+}  // namespace zelvanor

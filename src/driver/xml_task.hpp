@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/task_services.hpp"
+#include "structure/structure_links.hpp"
+
+namespace zelvanor {
+
+// Replaces the option map by the task file's type and arguments, may override
+// CurrentParameters, appends the task's structures. Throws cMessageError.
+void ReadXmlTask(const std::string& fileName, tOptionMap& options, std::vector<tStructureLinks>& structures);
+
+}  // namespace zelvanor

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <istream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "structure/pdb_records.hpp"
+
+namespace zelvanor {
+
+// One nucleotide as the end of a base pair, or as an unpaired entry of a GSSU.
+// (The record name is spelled so on purpose.)
+struct PairResiude {
+    std::string chain;
+    std::string number;
+    std::string base;
+    std::string name;
+    int residueIndex = -1;  // position within its chain of model 0 of ntResidues; -1 absent
+    int chainIndex = -1;    // position of the chain in model 0 of ntResidues; -1 not found
+
+    bool IsPresent() const { return residueIndex >= 0; }
+    bool operator==(const PairResiude&) const = default;
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int /*version*/) {
+        ar & chain;
+        ar & number;
+        ar & base;
+        ar & name;
+        ar & residueIndex;
+        ar & chainIndex;
+    }
+};
+
+// A base pair, or (inside a GSSU) a single unpaired nucleotide.
+struct tPair {
+    PairResiude first;
+    PairResiude second;
+    std::string pairType;
+    char helixMark = 0;
+    int gssuIndex = 0;  // set during GSSU extraction; not archived
+
+    bool operator==(const tPair&) const = default;
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int /*version*/) {
+        ar & first;
+        ar & second;
+        ar & pairType;
+        ar & helixMark;
+    }
+};
+
+struct tHPStem {
+    std::vector<tPair> pairs;
+    bool operator==(const tHPStem&) const = default;
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int /*version*/) {
+        ar & pairs;
+    }
+};
+
+struct tHPHead {
+    std::vector<tPair> pairs;
+    bool operator==(const tHPHead&) const = default;
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int /*version*/) {
+        ar & pairs;
+    }
+};
+
+// One GSSU: a stem and a head.
+class cHairpin {
+public:
+    tHPStem stem;
+    tHPHead head;
+
+    // 1 for every present end of every stem entry, plus the number of head entries.
+    int GetNtCount() const;
+
+    bool operator==(const cHairpin&) const = default;
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int /*version*/) {
+        ar & stem;
+        ar & head;
+    }
+};
+
+// The content of one PDB file.
+class cPdbStructure {
+public:
+    std::string name;
+    std::vector<std::vector<std::string>> chainResidueNames;
+    tModels models;
+    std::vector<tPdbHelix> helices;
+    std::vector<tPdbSheet> sheets;
+    std::vector<tPdbTurn> turns;
+    std::vector<tPdbConect> connections;
+
+    cPdbStructure() = default;
+    explicit cPdbStructure(const std::string& path) { Read(path); }
+
+    // Empties the records, parses the file; the name falls back to the path as passed.
+    // Throws the composed text path + " could not be opened." when the file cannot be opened.
+    void Read(const std::string& path);
+    void Parse(std::istream& in);
+
+    // All residue-name lists concatenated in order.
+    std::vector<std::string> GetResidueNames() const;
+
+private:
+    // One model (chains in ascending chain-identifier order) and its residue-name lists.
+    std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> ReadModel(
+        const std::string& firstLine, std::istream& in);
+    void ParseSecondaryStructure(const std::string& line);
+    void ParseConect(const std::string& line);
+};
+
+// One RNA structure: atoms, representative atoms, base pairs and GSSUs.
+class cRNAStructure : public cPdbStructure {
+public:
+    std::string reservedText1;
+    std::string reservedText2;
+    std::map<std::string, std::vector<tPair>> pairsByChain;
+    std::vector<tPair> pairs;
+    std::vector<cHairpin> gssus;
+    std::map<std::string, std::vector<cHairpin>> gssusByChain;
+    tModels ntResidues;  // [model][chain][residue]: C4' atom, else P atom
+
+    cRNAStructure() = default;
+    // Loads a structure from its PDB file and 3DNA base-pair list. Throws cMessageError.
+    cRNAStructure(const std::string& pdbPath, const std::string& dnaPath, const std::string& chains,
+                  const std::string& exclusions, const std::string& ranges);
+
+    // Chains of model 0 of ntResidues concatenated in chain order.
+    std::vector<tPdbAtom> GetAllNtResidues() const;
+    int GetNtCount() const;
+    // ntResidues[0][chainIndex][residueIndex]. A chain index out of range throws the fixed
+    // text "Chain index out of bounds."; a residue index out of range prints
+    // "Residue index out of bounds." and returns a default atom.
+    tPdbAtom GetNtResidue(PairResiude residue) const;
+    // The representative atom's coordinates, with the same failure behaviour as GetNtResidue
+    // but without copying the atom.
+    const t3DCoords& GetNtCoords(const PairResiude& residue) const;
+    cHairpin GetGssu(int i) const { return gssus[i]; }
+
+    // GSSU extraction over model 0 of ntResidues; fills gssus and gssusByChain.
+    void ExtractGssus();
+    // Index of the first entry of list whose side (1: first, 2: second) residue is present,
+    // carries the nucleotide's chain and number, and whose helixMark is '|'; -1 when none.
+    static int FindPair(const tPdbAtom& nucleotide, const std::vector<tPair>& list, int side);
+
+    bool operator==(const cRNAStructure&) const = default;
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int /*version*/) {
+        ar & models;
+        ar & reservedText1;
+        ar & reservedText2;
+        ar & pairsByChain;
+        ar & pairs;
+        ar & gssus;
+        ar & gssusByChain;
+        ar & ntResidues;
+    }
+
+private:
+    void SelectChains(const std::string& chains);
+    void ApplyRanges(const std::string& ranges);
+    void ApplyExclusions(const std::string& exclusions);
+    void PickRepresentativeAtoms();
+    void ReadPairs(const std::string& dnaPath, std::vector<tPair>& readPairs) const;
+    void AddPair(const tPair& pair);
+};
+
+}  // namespace zelvanor
