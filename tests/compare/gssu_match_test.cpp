@@ -156,7 +156,9 @@ TEST(CompareGssuPair, StemTriplesWhenNoStemEntryIsComplete) {
         const int index = r.triplet[i].first.residueIndex;
         EXPECT_EQ(r.triplet[i].second.residueIndex, index);
         EXPECT_TRUE(index == 0 || index == 2 || index == 3 || index == 4) << index;
-        if (i > 0) EXPECT_GT(index, r.triplet[i - 1].first.residueIndex);
+        if (i > 0) {
+            EXPECT_GT(index, r.triplet[i - 1].first.residueIndex);
+        }
     }
 }
 
