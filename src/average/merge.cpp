@@ -32,11 +32,6 @@ double Distance(const cRNAStructure& first, const cRNAStructure& second) {
     return CompareStructures(first, second, CurrentParameters(), false).score;
 }
 
-// Both directions of a comparison, combined.
-double CombinedDistance(const cRNAStructure& a, const cRNAStructure& b) {
-    return CombineScores(Distance(a, b), Distance(b, a));
-}
-
 class ParallelFullQVect {
 public:
     explicit ParallelFullQVect(tMergeResult& result) : result_(result) {}

@@ -9,6 +9,7 @@
 #include <tbb/task_group.h>
 
 #include "compare/compare_structures.hpp"
+#include "driver/run_config.hpp"
 
 namespace zelvanor {
 

@@ -36,6 +36,7 @@ MAResult MultiAlignImpl2::Run() {
                 ThrowComposed(kBuildFailed);
             }
         }
+        if (merged.empty()) ThrowComposed(kBuildFailed);  // a pass that cannot pair anything would repeat forever
         if (merged.size() == 1 && matrix.N() == 0) {
             average = std::move(*merged.front());
             finalName = names.front();
