@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,12 @@ namespace zelvanor {
 namespace {
 
 struct RunConfigCase {
+    const char* name;
     const char* text;
     tRunConfig expected;
 };
+
+void PrintTo(const RunConfigCase& c, std::ostream* os) { *os << c.name; }
 
 tRunConfig With(void (*change)(tRunConfig&)) {
     tRunConfig config;
@@ -34,7 +38,9 @@ void ExpectSame(const tRunConfig& a, const tRunConfig& b) {
 class RunConfigFile : public ::testing::TestWithParam<RunConfigCase> {};
 
 TEST_P(RunConfigFile, ReadsLikeTheDocumentedExamples) {
-    const auto path = std::filesystem::temp_directory_path() / "zelvanor_run_config_test.cfg";
+    // One file per case: ctest runs the cases in parallel processes.
+    const auto path =
+        std::filesystem::temp_directory_path() / (std::string("zelvanor_run_config_") + GetParam().name + ".cfg");
     {
         std::ofstream out(path);
         out << GetParam().text;
@@ -49,26 +55,27 @@ TEST_P(RunConfigFile, ReadsLikeTheDocumentedExamples) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunConfigFile,
     ::testing::Values(
-        RunConfigCase{"Algo: recalc\n", With([](tRunConfig& c) { c.njAlgorithm = RECALC; })},
-        RunConfigCase{"Algo:recalc \n", With([](tRunConfig& c) { c.njAlgorithm = RECALC; })},
-        RunConfigCase{"Algo: all\nMerge: Pattern\nMean: geom\n", With([](tRunConfig& c) {
+        RunConfigCase{"AlgoLowerCase", "Algo: recalc\n", With([](tRunConfig& c) { c.njAlgorithm = RECALC; })},
+        RunConfigCase{"AlgoNoBlankTrailingBlank", "Algo:recalc \n", With([](tRunConfig& c) { c.njAlgorithm = RECALC; })},
+        RunConfigCase{"MixedCaseWords", "Algo: all\nMerge: Pattern\nMean: geom\n", With([](tRunConfig& c) {
                           c.njAlgorithm = ALL;
                           c.mergeOrder = PATTERN;
                           c.meanKind = GEOM;
                       })},
-        RunConfigCase{" Threads: 4\n", tRunConfig{}},
-        RunConfigCase{"Threads: four\n", With([](tRunConfig& c) { c.threads = 0; })},
-        RunConfigCase{"Threads: 4\nThreads: 2\n", With([](tRunConfig& c) { c.threads = 2; })},
-        RunConfigCase{"Threads: 4x\n", With([](tRunConfig& c) { c.threads = 4; })},
-        RunConfigCase{"Mean: ARITHM\nMean: MEDIAN\n", With([](tRunConfig& c) { c.meanKind = ARITHM; })},
-        RunConfigCase{"Script: yes\n", tRunConfig{}},
-        RunConfigCase{"Script: 1\n", With([](tRunConfig& c) { c.script = true; })},
-        RunConfigCase{"DiverMean: 1,5\nDiverParent: x\n", With([](tRunConfig& c) {
+        RunConfigCase{"LeadingBlankIgnored", " Threads: 4\n", tRunConfig{}},
+        RunConfigCase{"ThreadsWordGivesZero", "Threads: four\n", With([](tRunConfig& c) { c.threads = 0; })},
+        RunConfigCase{"LaterLineWins", "Threads: 4\nThreads: 2\n", With([](tRunConfig& c) { c.threads = 2; })},
+        RunConfigCase{"LeadingDigitsSuffice", "Threads: 4x\n", With([](tRunConfig& c) { c.threads = 4; })},
+        RunConfigCase{"UnknownWordKeepsValue", "Mean: ARITHM\nMean: MEDIAN\n", With([](tRunConfig& c) { c.meanKind = ARITHM; })},
+        RunConfigCase{"ScriptYesIsFalse", "Script: yes\n", tRunConfig{}},
+        RunConfigCase{"ScriptOneIsTrue", "Script: 1\n", With([](tRunConfig& c) { c.script = true; })},
+        RunConfigCase{"DoubleStopsAtComma", "DiverMean: 1,5\nDiverParent: x\n", With([](tRunConfig& c) {
                           c.diverMean = 1.0;
                           c.diverParent = 0.0;
                       })},
-        RunConfigCase{"Highlight:  some text \nno colon here\nUnknown: 3\n",
-                      With([](tRunConfig& c) { c.highlight = "SOME TEXT"; })}));
+        RunConfigCase{"HighlightTrimmedUpper", "Highlight:  some text \nno colon here\nUnknown: 3\n",
+                      With([](tRunConfig& c) { c.highlight = "SOME TEXT"; })}),
+    [](const ::testing::TestParamInfo<RunConfigCase>& info) { return std::string(info.param.name); });
 
 TEST(RunConfig, MissingOrUnnamedFileKeepsDefaults) {
     GetRunConfig() = tRunConfig{};
