@@ -1,0 +1,196 @@
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "structure/message_error.hpp"
+#include "structure/rna_structure.hpp"
+#include "structure/text_fields.hpp"
+
+namespace zelvanor {
+
+namespace {
+
+using text::Column;
+using text::Columns;
+using text::StartsWith;
+
+char ChainOrA(char c) { return c == ' ' ? 'A' : c; }
+
+tPdbAtom AtomFromLine(const std::string& line) {
+    tPdbAtom atom;
+    atom.atomName = Columns(line, 13, 16);
+    atom.altLoc = Column(line, 17);
+    atom.residueName = text::Trim(Columns(line, 18, 21));
+    atom.chainId = ChainOrA(Column(line, 22));
+    atom.residueNumber = text::WithoutChar(Columns(line, 23, 26), ' ');
+    atom.insertionCode = Column(line, 27);
+    atom.coords.x = text::ToDouble(Columns(line, 31, 38));
+    atom.coords.y = text::ToDouble(Columns(line, 39, 46));
+    atom.coords.z = text::ToDouble(Columns(line, 47, 54));
+    atom.occupancy = text::ToDouble(Columns(line, 55, 60));
+    if (line.size() > 77) atom.element = line.substr(76, 2);
+    atom.isAtom = StartsWith(line, "ATOM");
+    atom.reservedFlag = 0;
+    return atom;
+}
+
+// Chains are ordered by the character code of their identifier.
+struct ChainOrder {
+    bool operator()(char a, char b) const { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); }
+};
+
+}  // namespace
+
+void cPdbStructure::Read(const std::string& path) {
+    name.clear();
+    chainResidueNames.clear();
+    models.clear();
+    helices.clear();
+    sheets.clear();
+    turns.clear();
+    // Cleared as well so that reading a second file never merges bonds of the first.
+    connections.clear();
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) ThrowComposed(path + " could not be opened.");
+    Parse(in);
+    if (name.empty()) name = path;
+}
+
+void cPdbStructure::Parse(std::istream& in) {
+    bool atomLineModelRead = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (StartsWith(line, "HEADER") && line.size() >= 66) name = line.substr(62, 4);
+
+        const bool modelLine = StartsWith(line, "MODEL");
+        if (modelLine || (StartsWith(line, "ATOM") && !atomLineModelRead)) {
+            if (modelLine && !std::getline(in, line)) line.clear();
+            auto [chains, residueNames] = ReadModel(line, in);
+            models.push_back(std::move(chains));
+            for (auto& names : residueNames) chainResidueNames.push_back(std::move(names));
+            if (StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) atomLineModelRead = true;
+        }
+
+        if (StartsWith(line, "HELIX") || StartsWith(line, "SHEET") || StartsWith(line, "TURN"))
+            ParseSecondaryStructure(line);
+        if (StartsWith(line, "CONECT")) ParseConect(line);
+    }
+}
+
+std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> cPdbStructure::ReadModel(
+    const std::string& firstLine, std::istream& in) {
+    std::map<char, std::vector<tPdbAtom>, ChainOrder> atomsByChain;
+    std::map<char, std::vector<std::string>, ChainOrder> namesByChain;
+    // Residues already listed, keyed by ";" + number + "-" + chain + ";" (insertion code left out).
+    // The set answers the common case in constant time; the concatenated key text is kept for
+    // keys holding ';', whose substring matches can straddle two keys and must be found the
+    // same way as before.
+    std::string keyText;
+    std::unordered_set<std::string> keys;
+    bool keyTextNeeded = false;
+    char rememberedAltLoc = '_';
+
+    std::string line = firstLine;
+    bool haveLine = true;
+    while (haveLine) {
+        if (StartsWith(line, "ENDMDL")) {
+            std::cout << "\nWATCH OUT: " << name << " has wrong number of chains in one of it's models!" << std::endl;
+            break;
+        }
+        if (StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) {
+            const char altLoc = Column(line, 17);
+            bool accepted = true;
+            if (altLoc == ' ') {
+                rememberedAltLoc = '_';
+            } else {
+                if (rememberedAltLoc == '_') rememberedAltLoc = altLoc;
+                accepted = altLoc == rememberedAltLoc;
+            }
+            if (accepted) {
+                tPdbAtom atom = AtomFromLine(line);
+                const char chainId = atom.chainId;
+                std::string key = ";" + atom.residueNumber + "-" + chainId + ";";
+                std::string residueName = atom.residueName;
+                auto& chainAtoms = atomsByChain[chainId];
+                auto& chainNames = namesByChain[chainId];
+                chainAtoms.push_back(std::move(atom));
+
+                if (!keyTextNeeded && key.find(';', 1) != key.size() - 1) keyTextNeeded = true;
+                const bool known = keyTextNeeded ? keyText.find(key) != std::string::npos : keys.count(key) != 0;
+                if (!known) {
+                    chainNames.push_back(std::move(residueName));
+                    keyText += key;
+                    keys.insert(std::move(key));
+                }
+            }
+        }
+        haveLine = static_cast<bool>(std::getline(in, line));
+    }
+
+    std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> model;
+    for (auto& [chainId, atoms] : atomsByChain) {
+        model.first.push_back(std::move(atoms));
+        model.second.push_back(std::move(namesByChain[chainId]));
+    }
+    return model;
+}
+
+void cPdbStructure::ParseSecondaryStructure(const std::string& line) {
+    if (StartsWith(line, "HELIX")) {
+        tPdbHelix helix;
+        helix.helixId = Columns(line, 12, 14);
+        helix.initResName = Columns(line, 16, 18);
+        helix.initSeqNum = text::ToInt(Columns(line, 22, 25));
+        helix.initChainId = ChainOrA(Column(line, 20));
+        helix.endResName = Columns(line, 28, 30);
+        helix.endSeqNum = text::ToInt(Columns(line, 34, 37));
+        helix.endChainId = ChainOrA(Column(line, 32));
+        helix.helixClass = text::ToInt(Columns(line, 39, 40));
+        helices.push_back(std::move(helix));
+    } else if (StartsWith(line, "SHEET")) {
+        tPdbSheet sheet;
+        sheet.sheetId = Columns(line, 12, 14);
+        sheet.numStrands = text::ToInt(Columns(line, 15, 16));
+        sheet.initResName = Columns(line, 18, 20);
+        sheet.initSeqNum = text::ToInt(Columns(line, 23, 26));
+        sheet.initChainId = ChainOrA(Column(line, 22));
+        sheet.endResName = Columns(line, 29, 31);
+        sheet.endSeqNum = text::ToInt(Columns(line, 34, 37));
+        sheet.endChainId = ChainOrA(Column(line, 33));
+        sheet.sense = text::ToInt(Columns(line, 39, 40));
+        sheets.push_back(std::move(sheet));
+    } else if (StartsWith(line, "TURN")) {
+        tPdbTurn turn;
+        turn.turnId = Columns(line, 12, 14);
+        turn.initResName = Columns(line, 16, 18);
+        turn.initSeqNum = text::ToInt(Columns(line, 21, 24));
+        turn.initChainId = ChainOrA(Column(line, 20));
+        turn.endResName = Columns(line, 27, 29);
+        turn.endSeqNum = text::ToInt(Columns(line, 32, 35));
+        turn.endChainId = ChainOrA(Column(line, 31));
+        turns.push_back(std::move(turn));
+    }
+}
+
+void cPdbStructure::ParseConect(const std::string& line) {
+    const int serial = text::ToInt(Columns(line, 7, 16));
+    std::vector<int> bonded;
+    for (std::size_t first : {12, 17, 22, 27}) {
+        const std::string field = Columns(line, first, first + 4);
+        const std::size_t start = field.find_first_not_of(' ');
+        if (start != std::string::npos) bonded.push_back(text::ToInt(std::string_view(field).substr(start)));
+    }
+    for (tPdbConect& connection : connections) {
+        if (connection.serial == serial) {
+            connection.bonded.insert(connection.bonded.end(), bonded.begin(), bonded.end());
+            return;
+        }
+    }
+    connections.push_back({serial, std::move(bonded)});
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,101 @@
+#include "structure/pdb_writer.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "structure/message_error.hpp"
+#include "structure/text_fields.hpp"
+
+namespace zelvanor {
+
+namespace {
+
+// Right-aligned in `width` columns; a longer text widens the line, as "%*s" does.
+void AppendRight(std::string& out, const std::string& value, std::size_t width) {
+    const std::string trimmed = text::Trim(value);
+    // "%s" stops at a NUL; keep that behaviour for texts that carry one.
+    const std::string shown(trimmed.c_str());
+    if (shown.size() < width) out.append(width - shown.size(), ' ');
+    out += shown;
+}
+
+void AppendFormatted(std::string& out, const char* format, double value) {
+    // Wide enough for any double printed with three decimals.
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    out += buffer;
+}
+
+void AppendAtomLine(std::string& out, int serial, const tPdbAtom& atom, const t3DCoords& position, char chainLetter) {
+    char buffer[32];
+    out += "ATOM  ";
+    std::snprintf(buffer, sizeof buffer, "%5d", serial);
+    out += buffer;
+    out += ' ';
+    AppendRight(out, atom.atomName, 4);
+    out += ' ';
+    AppendRight(out, atom.residueName, 3);
+    out += ' ';
+    out += chainLetter;
+    AppendRight(out, atom.residueNumber, 4);
+    out += ' ';
+    out += "   ";
+    AppendFormatted(out, "%8.3f", position.x);
+    AppendFormatted(out, "%8.3f", position.y);
+    AppendFormatted(out, "%8.3f", position.z);
+    out += "  1.00";
+    out += "  0.00";
+    out += "      ";
+    out += "    ";
+    out += atom.element.c_str();
+    out += "  ";
+    out += '\n';
+}
+
+template <class tPlace>
+void Write(const cRNAStructure& structure, const std::string& path, char chainLetter, tPlace place) {
+    static const std::vector<tPdbAtom> noAtoms;
+    const std::vector<tPdbAtom>& atoms =
+        !structure.models.empty() && !structure.models[0].empty() ? structure.models[0][0] : noAtoms;
+
+    std::string out;
+    out.reserve((atoms.size() + 1) * 82);
+    for (std::size_t n = 0; n < atoms.size(); ++n)
+        AppendAtomLine(out, static_cast<int>(n + 1), atoms[n], place(atoms[n].coords), chainLetter);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "TER   %5d          ", static_cast<int>(atoms.size() + 1));
+    out += buffer;
+    out += chainLetter;
+    out += '\n';
+
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) ThrowComposed("Cannot write " + path + ": " + std::strerror(errno));
+    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) ThrowComposed("Cannot write " + path + ": " + std::strerror(written ? errno : writeErrno));
+}
+
+}  // namespace
+
+void WritePdb(const cRNAStructure& structure, const std::string& path, char chainLetter) {
+    Write(structure, path, chainLetter, [](const t3DCoords& c) { return c; });
+}
+
+void WriteSuperposedPdb(const cRNAStructure& structure, const tSuperpositionResult& result, const std::string& path,
+                        char chainLetter) {
+    const tMatrix3& r = result.rotation;
+    const t3DCoords& t = result.translation;
+    Write(structure, path, chainLetter, [&](const t3DCoords& c) {
+        // The translation leads the sum; another order can change the last printed digit.
+        t3DCoords moved;
+        moved.x = t.x + r[0][0] * c.x + r[0][1] * c.y + r[0][2] * c.z;
+        moved.y = t.y + r[1][0] * c.x + r[1][1] * c.y + r[1][2] * c.z;
+        moved.z = t.z + r[2][0] * c.x + r[2][1] * c.y + r[2][2] * c.z;
+        return moved;
+    });
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,102 @@
+#pragma once
+
+// Column access and number conversion for fixed-column text records (PDB, 3DNA).
+// Columns are counted from 1; a column beyond the end of the line reads as a blank, so
+// a truncated record never makes us read past its line.
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace zelvanor::text {
+
+inline bool StartsWith(std::string_view line, std::string_view prefix) {
+    return line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Character of column `column`; a blank when the line is shorter.
+inline char Column(std::string_view line, std::size_t column) {
+    return column >= 1 && column <= line.size() ? line[column - 1] : ' ';
+}
+
+// Columns first..last, padded with blanks where the line is shorter.
+inline std::string Columns(std::string_view line, std::size_t first, std::size_t last) {
+    std::string field(last - first + 1, ' ');
+    for (std::size_t c = first; c <= last && c <= line.size(); ++c) field[c - first] = line[c - 1];
+    return field;
+}
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+inline std::string Trim(std::string_view s) {
+    std::size_t begin = 0, end = s.size();
+    while (begin < end && IsBlank(s[begin])) ++begin;
+    while (end > begin && IsBlank(s[end - 1])) --end;
+    return std::string(s.substr(begin, end - begin));
+}
+
+inline std::string WithoutChar(std::string_view s, char removed) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (c != removed) out.push_back(c);
+    return out;
+}
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// ASCII upper case; independent of the process locale.
+inline char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline std::string Upper(std::string s) {
+    for (char& c : s) c = Upper(c);
+    return s;
+}
+
+// Decimal number at the start of the text after leading white space; stops at the first
+// character that cannot continue the number; 0 when there is none. Only plain decimal
+// notation (sign, digits, point, exponent) is accepted, so "nan" or "inf" in a damaged file
+// read as 0 rather than poisoning every later computation.
+inline double ToDouble(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0.0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j])) ++j;
+            i = j;
+        }
+    }
+    // strtod wants a terminated text; the number is short, so copy it.
+    const std::string number(text.substr(start, i - start));
+    return std::strtod(number.c_str(), nullptr);
+}
+
+// Like strtol with base 10 on the text, clamped to the int range; 0 when there is no number.
+inline int ToInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    if (value < INT_MIN) value = INT_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace zelvanor::text
