@@ -7,7 +7,7 @@
 
 #include "structure/rna_structure.hpp"
 
-namespace zelvanor::testing {
+namespace zelvanor::compare_testing {
 
 struct tResidueSpec {
     t3DCoords coords;
@@ -104,4 +104,4 @@ inline cRNAStructure TwoHairpins(double shift0, double shift1, bool withSecondGs
     return s;
 }
 
-}  // namespace zelvanor::testing
+}  // namespace zelvanor::compare_testing

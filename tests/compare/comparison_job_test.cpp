@@ -9,7 +9,7 @@
 namespace zelvanor {
 namespace {
 
-using namespace zelvanor::testing;
+using namespace zelvanor::compare_testing;
 
 using tPairs = std::vector<std::pair<int, int>>;
 

@@ -9,7 +9,7 @@
 namespace zelvanor {
 namespace {
 
-using namespace zelvanor::testing;
+using namespace zelvanor::compare_testing;
 
 const std::vector<tResidueSpec> kPoints = {{{0, 0, 0}}, {{4, 0, 0}}, {{0, 5, 0}}, {{1, 1, 6}}, {{-3, 2, 2}}};
 

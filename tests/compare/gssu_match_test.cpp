@@ -9,7 +9,7 @@
 namespace zelvanor {
 namespace {
 
-using namespace zelvanor::testing;
+using namespace zelvanor::compare_testing;
 
 // Residues c, a, h, b: a-b a base pair, h its head, c an unpaired 5' nucleotide.
 cRNAStructure SmallHairpin(const t3DCoords& c, const std::string& cType) {
