@@ -181,6 +181,40 @@ TEST(AllToAll, TenSolutionsExampleMatchesTheGoldenPairDistances) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(matrix[i][i], 0.0);
 }
 
+// A cell of the matrix is the distance the pairwise task prints for the same ordered pair.
+TEST(AllToAll, CellEqualsThePairwiseDistance) {
+    const auto list = WriteList("pairwise_cell", kThree);
+    const tRun matrixRun = RunProgram("-t --t-input-file '" + list.string() + "'", "pairwise_cell");
+    std::filesystem::remove(list);
+    ASSERT_EQ(matrixRun.status, 0) << matrixRun.err;
+    const std::vector<std::string> lines = Lines(matrixRun.out);
+    ASSERT_GE(lines.size(), 4u);
+    const std::string& row = lines[lines.size() - 4 + 1];  // from the second structure ...
+    std::vector<double> cells;
+    std::istringstream in(row);
+    for (std::string cell; std::getline(in, cell, ';');) cells.push_back(std::stod(cell));
+    ASSERT_EQ(cells.size(), 3u) << row;
+
+    const auto scratch = TempPath("pairwise_cell_dir");
+    std::filesystem::create_directories(scratch);
+    auto option = [](const std::string& name, const std::string& value) { return " --" + name + " '" + value + "'"; };
+    const tListed& first = kThree[1];
+    const tListed& second = kThree[2];  // ... to the third
+    const tRun pairRun = RunProgram(
+        "-p" + option("p-input-pdb1", Example(first.stem + ".pdb")) + option("p-input-3dna1", Example(first.stem + ".out")) +
+            option("p-input-chain1", first.chains) + option("p-input-pdb2", Example(second.stem + ".pdb")) +
+            option("p-input-3dna2", Example(second.stem + ".out")) + option("p-input-chain2", second.chains) +
+            option("p-output-path", scratch.string()) + option("p-output-file-prefix", "pair"),
+        "pairwise_cell_pair");
+    std::filesystem::remove_all(scratch);
+    ASSERT_EQ(pairRun.status, 0) << pairRun.err;
+    const std::size_t at = pairRun.out.find("Distance: ");
+    ASSERT_NE(at, std::string::npos) << pairRun.out;
+    const double distance = std::stod(pairRun.out.substr(at + 10));
+    // 4 decimals against 6 significant digits.
+    EXPECT_NEAR(cells[2], distance, 0.00005 + 0.000005 * distance) << row << " / " << pairRun.out;
+}
+
 TEST(AllToAll, OneStructureGivesOneRow) {
     const auto list = WriteList("one", {kThree[0]});
     const tRun run = RunProgram("-t --t-input-file '" + list.string() + "'", "one");
