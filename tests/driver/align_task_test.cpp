@@ -63,6 +63,25 @@ tToolRun RunTool(const std::string& arguments, const fs::path& workDir, const fs
 
 const fs::path kExamples = ZELVANOR_EXAMPLES;
 
+// A copy of a bundled list file with its paths made absolute.
+fs::path AbsoluteList(const fs::path& dir, const std::string& listName) {
+    std::ifstream in(kExamples / "sets" / listName);
+    std::ostringstream out;
+    int inGroup = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) {
+            inGroup = 0;
+            out << "\n";
+            continue;
+        }
+        out << (inGroup < 2 ? (kExamples / line).string() : line) << "\n";
+        ++inGroup;
+    }
+    const fs::path path = dir / ("absolute-" + listName);
+    std::ofstream(path) << out.str();
+    return path;
+}
+
 // A list file naming the given PDB / 3DNA pairs (relative to the examples folder) with chains.
 fs::path WriteList(const fs::path& path, const std::vector<std::vector<std::string>>& entries) {
     std::ofstream out(path);
@@ -134,7 +153,7 @@ TEST_F(AlignToRp21, AlignsTheTenSolutionsInInputOrder) {
         EXPECT_LT(at, lines.size()) << "missing or out of order: " << expected;
     }
 
-    const cStructureSet dataset = ReadStructureList((kExamples / "sets" / "solutions.txt").string());
+    const cStructureSet dataset = ReadStructureList(AbsoluteList(Dir(), "solutions.txt").string());
     const auto results = ResultLines(run.out);
     ASSERT_EQ(results.size(), 10u);
     for (std::size_t k = 0; k < results.size(); ++k) {
@@ -230,7 +249,6 @@ TEST_F(AlignToRp21, AverageFileMissingOrCorrupt) {
 }
 
 TEST_F(AlignToRp21, DatasetProblemsCarryThePrefixOfTheirKind) {
-    std::ofstream(Dir() / "empty.txt") << "";
     // A missing 3DNA file is reported as a fixed text, a missing PDB file and a missing list as
     // composed texts.
     const fs::path no3dna = Dir() / "no3dna.txt";
@@ -244,7 +262,6 @@ TEST_F(AlignToRp21, DatasetProblemsCarryThePrefixOfTheirKind) {
         std::string message;
     };
     const tCase cases[] = {
-        {(Dir() / "empty.txt").string(), "Error: size of the input dataset cannot be 0\n"},
         {no3dna.string(), "There was a problem when parsing: " + (Dir() / "none.out").string() + " could not be opened.\n"},
         {noPdb.string(), "There was a problem parsing: " + (Dir() / "none.pdb").string() + " could not be opened.\n"},
         {(Dir() / "nolist.txt").string(),
@@ -256,6 +273,20 @@ TEST_F(AlignToRp21, DatasetProblemsCarryThePrefixOfTheirKind) {
         EXPECT_EQ(run.err, c.message) << c.list;
         EXPECT_EQ(ResultLines(run.out).size(), 0u);
     }
+}
+
+TEST_F(AlignToRp21, XmlTaskWithoutStructuresIsAnEmptyDataset) {
+    const fs::path task = Dir() / "empty-align.xml";
+    std::ofstream(task) << "<zelvanor-task><task type=\"align\"/><arguments>"
+                        << "<argument name=\"configuration-file\" value=\"\"/>"
+                        << "<argument name=\"output-path\" value=\"\"/>"
+                        << "<argument name=\"log-file\" value=\"\"/></arguments><dravex-parameters/>"
+                        << "<align><average-structure file=\"avg.aver\"/><structures></structures>"
+                        << "<align-threshold value=\"4\"/></align></zelvanor-task>\n";
+    const tToolRun run = RunTool("-x '" + task.string() + "'", fs::temp_directory_path(), Dir());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Error: size of the input dataset cannot be 0\n");
+    EXPECT_NE(run.out.find("Mean     : "), std::string::npos) << "the average was read from the task's folder";
 }
 
 TEST_F(AlignToRp21, LogThatCannotBeOpenedStillEndsWithStatusZero) {

@@ -191,7 +191,9 @@ TEST_F(AverageRp21, BuilderConsoleMatchesTheGoldenTextExceptTimes) {
                 EXPECT_EQ(actual[i].rfind(prefix, 0), 0u) << actual[i];
             }
         }
-        if (!timing) EXPECT_EQ(actual[i], expected[i]) << "line " << i;
+        if (!timing) {
+            EXPECT_EQ(actual[i], expected[i]) << "line " << i;
+        }
     }
 }
 
@@ -323,7 +325,6 @@ protected:
 };
 
 TEST_F(AverageFailures, SetsThatGiveNoAverage) {
-    std::ofstream(dir_ / "empty.txt") << "";
     std::ofstream(dir_ / "bad.txt") << (kExamples / "puzzles/rp21/21_3dRNA_1_rpr.pdb").string() << "\n"
                                     << (dir_ / "missing.out").string() << "\nA\n";
     const fs::path one = WriteSubList(dir_, "rp21.txt", 1);
@@ -332,7 +333,6 @@ TEST_F(AverageFailures, SetsThatGiveNoAverage) {
         std::string message;
     };
     const tCase cases[] = {
-        {"empty.txt", "Error: size of the input dataset cannot be 0\n"},
         {"nothere.txt", "There was a problem parsing: Error: the input file nothere.txt could not be opened.\n"},
         {"bad.txt", "There was a problem parsing: " + (dir_ / "missing.out").string() + " could not be opened.\n"},
         {one.string(), "Error: the average task needs at least two structures\n"},
@@ -393,6 +393,68 @@ TEST_F(AverageFailures, ThreeInputsGiveChainsAToDAndFourModels) {
     EXPECT_EQ(script[10], "select */1; color trace Black");
     // Without a log file no log is written.
     EXPECT_FALSE(fs::exists(dir_ / "avg.xml"));
+}
+
+// An XML average task with the given structure elements, paths relative to the task's folder.
+fs::path WriteAverageTask(const fs::path& dir, const std::string& structures) {
+    const fs::path task = dir / "task.xml";
+    std::ofstream(task) << "<?xml version=\"1.0\"?>\n<zelvanor-task>\n<task type=\"average\"/>\n<arguments>\n"
+                        << "<argument name=\"configuration-file\" value=\"\"/>\n"
+                        << "<argument name=\"output-path\" value=\"out\"/>\n"
+                        << "<argument name=\"output-file-prefix\" value=\"avg\"/>\n"
+                        << "<argument name=\"log-file\" value=\"avg.xml\"/>\n</arguments>\n"
+                        << "<dravex-parameters/>\n<average>\n<structures>\n" << structures
+                        << "</structures>\n<align-threshold value=\"4\"/>\n</average>\n</zelvanor-task>\n";
+    fs::create_directories(dir / "out");
+    return task;
+}
+
+std::string StructureElement(const std::string& id, const std::string& stem, const std::string& chain) {
+    const fs::path base = kExamples / "puzzles" / stem;
+    return "<structure id=\"" + id + "\" pdbfile=\"" + base.string() + ".pdb\" ssfile=\"" + base.string() +
+           ".out\" chain=\"" + chain + "\" ranges=\"\" exclusions=\"\"/>\n";
+}
+
+TEST_F(AverageFailures, XmlTaskWithoutStructuresIsAnEmptySet) {
+    const fs::path task = WriteAverageTask(dir_, "");
+    const tToolRun run = RunTool("-x '" + task.string() + "'", dir_, dir_);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Error: size of the input dataset cannot be 0\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "avg.aver"));
+}
+
+TEST_F(AverageFailures, XmlTaskNamesTheLogRecordsByTheStructureIds) {
+    const fs::path task = WriteAverageTask(dir_, StructureElement("first model", "rp21/21_3dRNA_1_rpr", "A") +
+                                                     StructureElement("native", "rp21/21_solution_2_rpr", "A"));
+    // Started elsewhere: relative names of the task resolve against the task's folder.
+    const tToolRun run = RunTool("-x '" + task.string() + "'", fs::temp_directory_path(), dir_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string log = ReadFile(dir_ / "out" / "avg.xml");
+    const auto first = log.find("id2=\"first model\"");
+    const auto second = log.find("id2=\"native\"");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+    // The files keep the display names.
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "avg_21_3-A.pdb"));
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "avg_21_s-A.pdb"));
+    EXPECT_NE(AlignmentBlock(log), "(none)");
+    EXPECT_EQ(SplitLines(AlignmentBlock(log)).size(), 2u);
+}
+
+TEST(AverageExample, TaskFileNamesItsFilesRelativeToItsFolder) {
+    // The bundled example, run on a copy so that the repository stays clean.
+    const fs::path dir = MakeTempDir("average-example");
+    fs::create_directories(dir / "examples");
+    fs::copy(kExamples / "average", dir / "examples" / "average", fs::copy_options::recursive);
+    fs::copy(kExamples / "puzzles" / "rp21", dir / "examples" / "puzzles" / "rp21", fs::copy_options::recursive);
+    fs::remove_all(dir / "examples" / "average" / "out");  // results of an earlier run by hand
+    fs::create_directories(dir / "examples" / "average" / "out");
+    const tToolRun run = RunTool("-x examples/average/rp21_average.xml", dir, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* file : {"rp21.aver", "rp21.pdb", "rp21.jmol", "rp21.xml"})
+        EXPECT_TRUE(fs::exists(dir / "examples" / "average" / "out" / file)) << file;
+    fs::remove_all(dir);
 }
 
 }  // namespace
