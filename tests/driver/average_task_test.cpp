@@ -447,6 +447,7 @@ TEST(AverageExample, TaskFileNamesItsFilesRelativeToItsFolder) {
     const fs::path dir = MakeTempDir("average-example");
     fs::create_directories(dir / "examples");
     fs::copy(kExamples / "average", dir / "examples" / "average", fs::copy_options::recursive);
+    fs::create_directories(dir / "examples" / "puzzles");
     fs::copy(kExamples / "puzzles" / "rp21", dir / "examples" / "puzzles" / "rp21", fs::copy_options::recursive);
     fs::remove_all(dir / "examples" / "average" / "out");  // results of an earlier run by hand
     fs::create_directories(dir / "examples" / "average" / "out");
