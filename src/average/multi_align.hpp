@@ -44,6 +44,57 @@ protected:
     double mergedDistanceSum_ = 0.0;
 };
 
+// njAlgorithm 0 (and any unknown value): standard; 1: recalculating; 2: pass-wise. Prints the
+// builder's message.
 std::unique_ptr<MultiAlign> CreateMultiAlign(int njAlgorithm, const cStructureSet* input);
+
+// Neighbour-joining update of the standard builder, and the steps shared by all builders.
+class MultiAlignImpl0 : public MultiAlign {
+public:
+    using MultiAlign::MultiAlign;
+    MAResult Run() override;
+};
+
+// Takes the distances again from the real comparisons after every merge.
+class MultiAlignImpl1 : public MultiAlign {
+public:
+    using MultiAlign::MultiAlign;
+    MAResult Run() override;
+};
+
+// Merges in passes: structures merged in one pass take part only in the next.
+class MultiAlignImpl2 : public MultiAlign {
+public:
+    using MultiAlign::MultiAlign;
+    MAResult Run() override;
+};
+
+// The job that merges working structures p and q: the more central one (lower rank) first,
+// carrying the score of job [p][q].
+tComparisonJob OrientedJob(cDistanceMatrix& matrix, int p, int q);
+
+// "(" + name1 + "-" + name2 + ")".
+std::string MergeName(const tComparisonJob& job);
+
+// Removes row and column index of a square matrix.
+void RemoveRowAndColumn(std::vector<std::vector<double>>& d, int index);
+
+// Appends the merged structure of (p, q) to D (after p and q were removed): its distance to
+// every remaining structure k is |S[p][k] + S[q][k] - S[p][q]| / 2 over the snapshot S taken
+// before the merge; the new diagonal entry is 0.
+void AppendMergedDistances(std::vector<std::vector<double>>& d, const std::vector<std::vector<double>>& snapshot,
+                           int p, int q);
+
+// Compares every input with the average in parallel and fills the result's names, distances,
+// superpositions, mean and (population) deviation.
+MAResult CompareInputsWithAverage(cRNAStructure average, const cStructureSet& inputs);
+
+double MeanOf(const std::vector<double>& values);
+double PopulationDeviation(const std::vector<double>& values, double mean);
+
+// Thrown (composed) by the builders when the set has fewer than two structures and after a
+// failed merge step has been reported.
+inline constexpr const char* kTooFewStructures = "Error: the average task needs at least two structures";
+inline constexpr const char* kBuildFailed = "the average structure could not be built";
 
 }  // namespace zelvanor

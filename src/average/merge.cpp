@@ -1,0 +1,183 @@
+#include "average/merge.hpp"
+
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_group.h>
+
+#include "average/merge_residues.hpp"
+#include "compare/compare_structures.hpp"
+#include "driver/run_config.hpp"
+
+namespace zelvanor {
+
+namespace {
+
+// The working record of one merge.
+struct tMergeResult {
+    const tComparisonJob* job = nullptr;
+    double gssuDistanceLevel = 0.0;
+    std::vector<cRNAStructure> aPieces;      // one per GSSU of A
+    std::vector<cRNAStructure> aSideCopies;  // one per GSSU pair
+    std::vector<cRNAStructure> bSideCopies;  // one per GSSU pair, moved onto A
+    std::vector<cRNAStructure> mergedPieces; // one per GSSU pair
+    cRNAStructure merged;
+};
+
+double Distance(const cRNAStructure& first, const cRNAStructure& second) {
+    return CompareStructures(first, second, CurrentParameters(), false).score;
+}
+
+class ParallelFullQVect {
+public:
+    explicit ParallelFullQVect(tMergeResult& result) : result_(result) {}
+    void operator()(const tbb::blocked_range<int>& range) const {
+        for (int g = range.begin(); g != range.end(); ++g)
+            result_.aPieces[static_cast<std::size_t>(g)] = MakeGssuPiece(*result_.job->first, g);
+    }
+
+private:
+    tMergeResult& result_;
+};
+
+// One GSSU pair k = (a, b): the average of A's GSSU a and B's GSSU b, or A's own GSSU when the
+// pair is too distant or its average strays from its parents.
+void MergeGssuPair(tMergeResult& result, std::size_t k) {
+    const tComparisonJob& job = *result.job;
+    const tRunConfig& config = GetRunConfig();
+    const auto [a, b] = job.chainPairs[k];
+
+    const cRNAStructure aPiece = MakeGssuPiece(*job.first, a);
+    const cRNAStructure bPiece = MakeGssuPiece(*job.second, b);
+    const tSuperpositionResult pairResult = job.GetPairResult(a, b);
+    const double d = pairResult.score;
+
+    result.aSideCopies[k] = aPiece;
+    if (d == kNoScore) {
+        result.bSideCopies[k] = aPiece;
+    } else {
+        result.bSideCopies[k] = bPiece;
+        MovePiece(result.bSideCopies[k], pairResult.rotation, pairResult.translation);
+    }
+
+    if (d > config.diverMean * result.gssuDistanceLevel) {
+        result.mergedPieces[k] = aPiece;
+        return;
+    }
+    cRNAStructure merged = MergeResidues(result.aSideCopies[k], result.bSideCopies[k], config.mergeOrder, a, b);
+    const double pA = CombineScores(Distance(merged, aPiece), Distance(aPiece, merged));
+    const double pB = CombineScores(Distance(merged, bPiece), Distance(bPiece, merged));
+    if (pA + pB > kNoScore - 10 || pA + pB > config.diverParent * d)
+        result.mergedPieces[k] = aPiece;
+    else
+        result.mergedPieces[k] = std::move(merged);
+}
+
+class ParallelMerge {
+public:
+    explicit ParallelMerge(tMergeResult& result) : result_(result) {}
+    void operator()(const tbb::blocked_range<int>& range) const {
+        for (int k = range.begin(); k != range.end(); ++k) MergeGssuPair(result_, static_cast<std::size_t>(k));
+    }
+
+private:
+    tMergeResult& result_;
+};
+
+// The four comparisons of the merged structure with its parents: (merged, A), (A, merged),
+// (merged, B), (B, merged).
+class ParallelNewRnaDis {
+public:
+    ParallelNewRnaDis(const cRNAStructure& merged, const cRNAStructure& a, const cRNAStructure& b,
+                      std::vector<double>& scores)
+        : merged_(merged), a_(a), b_(b), scores_(scores) {}
+    void operator()(const tbb::blocked_range<int>& range) const {
+        for (int i = range.begin(); i != range.end(); ++i) {
+            const cRNAStructure& parent = i < 2 ? a_ : b_;
+            scores_[static_cast<std::size_t>(i)] =
+                i % 2 == 0 ? Distance(merged_, parent) : Distance(parent, merged_);
+        }
+    }
+
+private:
+    const cRNAStructure& merged_;
+    const cRNAStructure& a_;
+    const cRNAStructure& b_;
+    std::vector<double>& scores_;
+};
+
+cRNAStructure MergeGssuByGssu(const tComparisonJob& job, double gssuDistanceLevel) {
+    tMergeResult result;
+    result.job = &job;
+    result.gssuDistanceLevel = gssuDistanceLevel;
+    const int gssuCount = static_cast<int>(job.first->gssus.size());
+    const int pairCount = static_cast<int>(job.chainPairs.size());
+    result.aPieces.resize(static_cast<std::size_t>(gssuCount));
+    result.aSideCopies.resize(static_cast<std::size_t>(pairCount));
+    result.bSideCopies.resize(static_cast<std::size_t>(pairCount));
+    result.mergedPieces.resize(static_cast<std::size_t>(pairCount));
+
+    {
+        tbb::task_group_context context;
+        tbb::parallel_for(tbb::blocked_range<int>(0, gssuCount, 10), ParallelFullQVect(result),
+                          tbb::auto_partitioner(), context);
+    }
+    {
+        tbb::task_group_context context;
+        tbb::parallel_for(tbb::blocked_range<int>(0, pairCount, 4), ParallelMerge(result), tbb::auto_partitioner(),
+                          context);
+    }
+
+    bool first = true;
+    std::size_t nextPair = 0;
+    for (int g = 0; g < gssuCount; ++g) {
+        const cRNAStructure* contribution = &result.aPieces[static_cast<std::size_t>(g)];
+        if (nextPair < job.chainPairs.size() && job.chainPairs[nextPair].first == g)
+            contribution = &result.mergedPieces[nextPair++];
+        if (first) {
+            result.merged = *contribution;
+            first = false;
+        } else {
+            AppendPiece(result.merged, *contribution);
+        }
+    }
+    return std::move(result.merged);
+}
+
+}  // namespace
+
+cRNAStructure MergeJob(tComparisonJob& job, double gssuDistanceLevel, int& mergeCount, double& mergedDistanceSum) {
+    if (!job.computed) job.Compute();
+    const cRNAStructure& a = *job.first;
+    const cRNAStructure& b = *job.second;
+
+    cRNAStructure merged;
+    if (job.best.score < 1e-10) {
+        std::cout << "no need to compute" << std::endl;
+        merged = a;
+    } else {
+        merged = MergeGssuByGssu(job, gssuDistanceLevel);
+    }
+
+    // A merged structure that cannot be compared with a parent stands for nothing: keep A.
+    // With ARITHM or GEOM two failed directions combine to infinity, hence the ">=".
+    std::vector<double> scores(4, kNoScore);
+    {
+        tbb::task_group_context context;
+        tbb::parallel_for(tbb::blocked_range<int>(0, 4, 1), ParallelNewRnaDis(merged, a, b, scores),
+                          tbb::auto_partitioner(), context);
+    }
+    const double dA = CombineScores(scores[1], scores[0]);
+    const double dB = CombineScores(scores[3], scores[2]);
+    if (dA >= kNoScore || dB >= kNoScore) merged = a;
+
+    ++mergeCount;
+    mergedDistanceSum += job.best.score;
+    return merged;
+}
+
+}  // namespace zelvanor

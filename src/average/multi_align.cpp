@@ -1,0 +1,153 @@
+#include "average/multi_align.hpp"
+
+#include <cmath>
+#include <iostream>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_group.h>
+
+#include "compare/compare_structures.hpp"
+#include "driver/run_config.hpp"
+
+namespace zelvanor {
+
+cNJMatrix::cNJMatrix(cDistanceMatrix& matrix) {
+    const int m = matrix.N();
+    d_.assign(static_cast<std::size_t>(m), std::vector<double>(static_cast<std::size_t>(m), kNoScore));
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) d_[i][j] = matrix.Job(i, j).Score();
+}
+
+double cNJMatrix::At(int i, int j) const {
+    if (i < 0 || j < 0 || i >= M() || j >= M()) return kNoScore;
+    return d_[i][j];
+}
+
+std::pair<int, int> SelectPair(const std::vector<std::vector<double>>& d) {
+    const int m = static_cast<int>(d.size());
+    std::vector<double> rowSums(d.size(), 0.0);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) rowSums[i] += d[i][j];
+    // Nothing below the "no result" value (all distances infinite or not a number): the first
+    // pair, so that the build still ends.
+    std::pair<int, int> selected{0, 1};
+    double best = kNoScore;
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) {
+            if (i == j) continue;
+            const double q = static_cast<double>(m - 2) * d[i][j] - rowSums[i] - rowSums[j];
+            if (q < best) {
+                best = q;
+                selected = {i, j};
+            }
+        }
+    return selected;
+}
+
+std::unique_ptr<MultiAlign> CreateMultiAlign(int njAlgorithm, const cStructureSet* input) {
+    switch (njAlgorithm) {
+        case RECALC:
+            std::cout << "NJ - recalculate" << std::endl;
+            return std::make_unique<MultiAlignImpl1>(input);
+        case ALL:
+            std::cout << "NJ, recalculate if necessary" << std::endl;
+            return std::make_unique<MultiAlignImpl2>(input);
+        default:
+            std::cout << "Using the standard NJ algorithm..." << std::endl;
+            return std::make_unique<MultiAlignImpl0>(input);
+    }
+}
+
+tComparisonJob OrientedJob(cDistanceMatrix& matrix, int p, int q) {
+    tComparisonJob& source = matrix.Rank(p) < matrix.Rank(q) ? matrix.Job(p, q) : matrix.Job(q, p);
+    if (!source.computed) source.Compute();
+    tComparisonJob oriented(source);
+    oriented.best.score = matrix.Job(p, q).Score();
+    return oriented;
+}
+
+std::string MergeName(const tComparisonJob& job) { return "(" + job.name1 + "-" + job.name2 + ")"; }
+
+void RemoveRowAndColumn(std::vector<std::vector<double>>& d, int index) {
+    if (index < 0 || index >= static_cast<int>(d.size())) return;
+    d.erase(d.begin() + index);
+    for (auto& row : d)
+        if (index < static_cast<int>(row.size())) row.erase(row.begin() + index);
+}
+
+void AppendMergedDistances(std::vector<std::vector<double>>& d, const std::vector<std::vector<double>>& snapshot,
+                           int p, int q) {
+    const int m = static_cast<int>(snapshot.size());
+    std::vector<double> newRow;
+    newRow.reserve(d.size() + 1);
+    std::size_t row = 0;
+    for (int k = 0; k < m; ++k) {
+        if (k == p || k == q) continue;
+        const double value = std::fabs(snapshot[p][k] + snapshot[q][k] - snapshot[p][q]) / 2;
+        if (row < d.size()) d[row].push_back(value);
+        newRow.push_back(value);
+        ++row;
+    }
+    newRow.push_back(0.0);
+    d.push_back(std::move(newRow));
+}
+
+namespace {
+
+struct tFinalComparisons {
+    const cRNAStructure* average = nullptr;
+    const cStructureSet* inputs = nullptr;
+    std::vector<double>* distances = nullptr;
+    std::vector<tSuperpositionResult>* superpositions = nullptr;
+};
+
+class ParallelResult {
+public:
+    explicit ParallelResult(const tFinalComparisons& work) : work_(work) {}
+    void operator()(const tbb::blocked_range<int>& range) const {
+        for (int i = range.begin(); i != range.end(); ++i) {
+            tSuperpositionResult result =
+                CompareStructures(*work_.average, work_.inputs->Structure(i), CurrentParameters(), false);
+            (*work_.distances)[static_cast<std::size_t>(i)] = result.score;
+            (*work_.superpositions)[static_cast<std::size_t>(i)] = std::move(result);
+        }
+    }
+
+private:
+    tFinalComparisons work_;
+};
+
+}  // namespace
+
+double MeanOf(const std::vector<double>& values) {
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    return sum / static_cast<double>(values.size());
+}
+
+double PopulationDeviation(const std::vector<double>& values, double mean) {
+    double sum = 0.0;
+    for (double v : values) sum += (v - mean) * (v - mean);
+    return std::sqrt(sum / static_cast<double>(values.size()));
+}
+
+MAResult CompareInputsWithAverage(cRNAStructure average, const cStructureSet& inputs) {
+    MAResult result;
+    result.average = std::move(average);
+    result.names = inputs.names;
+    const int n = inputs.count;
+    result.distances.assign(static_cast<std::size_t>(n), kNoScore);
+    result.superpositions.assign(static_cast<std::size_t>(n), tSuperpositionResult{});
+    tFinalComparisons work{&result.average, &inputs, &result.distances, &result.superpositions};
+    {
+        tbb::task_group_context context;
+        tbb::parallel_for(tbb::blocked_range<int>(0, n, 1), ParallelResult(work), tbb::auto_partitioner(), context);
+    }
+    result.mean = MeanOf(result.distances);
+    result.deviation = PopulationDeviation(result.distances, result.mean);
+    return result;
+}
+
+}  // namespace zelvanor
