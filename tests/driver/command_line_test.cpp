@@ -177,6 +177,7 @@ TEST(Dispatch, TheFirstTaskInOrderAllToAllAverageAlignPairwiseRuns) {
         {"-p -t", {"t-input-file", "all-to-all"}, {"--p-", "--a-", "--l-", "structre"}},
         {"-l -a", {"--a-", "average"}, {"--l-", "--p-", "align"}},
         {"-p -l", {"--l-", "align"}, {"--p-", "--a-"}},
+        {"-p", {"--p-"}, {"--a-", "--l-", "--t-"}},
     };
     for (const tCase& c : cases) {
         const auto run = RunZelvanor(c.arguments, dir.Path());
