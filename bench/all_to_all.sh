@@ -1,7 +1,7 @@
 #!/bin/sh
 # All-to-all matrix of the ten bundled solutions at 1 and 2 threads.
 #
-#   bench/all_to_all.sh [path/to/zelvanor] [repetitions]
+#   bench/all_to_all.sh [build directory or path/to/zelvanor] [repetitions]
 #
 # The thread count is set through the CPU affinity (taskset), which the task scheduler follows
 # when it sizes itself automatically, as the all-to-all task does. Each configuration runs
@@ -11,7 +11,8 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-exe=${1:-"$root/build/zelvanor"}
+exe=${1:-"$root/build"}
+[ -d "$exe" ] && exe="$exe/zelvanor"
 case $exe in /*) ;; *) exe="$(pwd)/$exe" ;; esac
 repetitions=${2:-5}
 scratch=$(mktemp -d)
