@@ -104,6 +104,13 @@ TEST(CreateMultiAlign, PicksTheVariantAndPrintsItsMessage) {
     }
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 // The rp21 list (a native and four models of 41 nucleotides), loaded once.
 class Rp21 : public ::testing::Test {
 protected:
@@ -133,13 +140,6 @@ protected:
         run.mergeCount = builder->MergeCount();
         run.mergedDistanceSum = builder->MergedDistanceSum();
         return run;
-    }
-
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
     }
 
     static std::vector<std::string> Matchings(const std::string& console) {
@@ -232,7 +232,7 @@ class Rp21Golden : public Rp21, public ::testing::WithParamInterface<const char*
 
 std::string Normalised(const std::string& console) {
     std::string out;
-    for (const auto& line : Rp21::Lines(console)) {
+    for (const auto& line : Lines(console)) {
         std::string l = line;
         for (const char* prefix : {"Distance matrix computation runtime: ", "Runtime: ", "compute time "})
             if (l.rfind(prefix, 0) == 0) l = std::string(prefix) + "0";
