@@ -29,7 +29,7 @@ TEST(SelectPair, TakesTheSmallestQInRowMajorOrderKeepingTheFirstOfTies) {
         {"all equal: the first pair", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 1}},
         {"(1,0) ties with (2,0) and comes first", {{0, 1, 1}, {0, 0, 0}, {0, 0, 0}}, {1, 0}},
         {"(0,2) ties with (1,0) and comes first", {{0, 2, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 2}},
-        {"asymmetric: p may exceed q", {{0, 5, 5}, {5, 0, 5}, {5, 1, 0}}, {2, 1}},
+        {"asymmetric: p may exceed q", {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {2, 1}},
         {"the diagonal counts in the row sums", {{0, 2, 2, 2}, {2, 9, 2, 2}, {2, 2, 0, 2}, {2, 2, 2, 0}}, {0, 1}},
         {"two structures", {{0, 3}, {4, 0}}, {0, 1}},
     };
