@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <sstream>
 
 #include <boost/property_tree/json_parser.hpp>
@@ -228,7 +230,22 @@ TEST_F(Rp21, PassBuilderWithFourInputsMergesTwoPairsThenTheirResults) {
 }
 
 // Golden figures of the bundled list for each builder.
-class Rp21Golden : public Rp21, public ::testing::WithParamInterface<const char*> {};
+// Golden figures of a bundled list (rp21 always; the larger lists on demand, with
+// --gtest_also_run_disabled_tests) for each builder.
+class GoldenAverage : public Rp21, public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
+protected:
+    static const cStructureSet& LoadList(const std::string& list) {
+        if (list == "rp21") return *set_;
+        static std::map<std::string, std::unique_ptr<cStructureSet>> loaded;
+        auto& slot = loaded[list];
+        if (!slot) {
+            ::testing::internal::CaptureStdout();
+            slot = std::make_unique<cStructureSet>(testing::ExampleEntries(list));
+            ::testing::internal::GetCapturedStdout();
+        }
+        return *slot;
+    }
+};
 
 std::string Normalised(const std::string& console) {
     std::string out;
@@ -251,9 +268,11 @@ std::string GssuText(const std::vector<const PairResiude*>& residues) {
     return text;
 }
 
-TEST_P(Rp21Golden, MatchesTheIndependentReading) {
-    const std::string algorithm = GetParam();
-    const std::string base = std::string(ZELVANOR_TEST_DATA) + "/expected/average/rp21." + algorithm;
+TEST_P(GoldenAverage, MatchesTheIndependentReading) {
+    const std::string list = std::get<0>(GetParam());
+    const std::string algorithm = std::get<1>(GetParam());
+    const cStructureSet& set = LoadList(list);
+    const std::string base = std::string(ZELVANOR_TEST_DATA) + "/expected/average/" + list + "." + algorithm;
     boost::property_tree::ptree golden;
     boost::property_tree::read_json(base + ".json", golden);
     std::ifstream textFile(base + ".txt");
@@ -261,7 +280,7 @@ TEST_P(Rp21Golden, MatchesTheIndependentReading) {
     for (std::string line; std::getline(textFile, line) && line != "<alignment>";) expectedConsole += line + "\n";
 
     const int code = algorithm == "STANDARD" ? 0 : algorithm == "RECALC" ? 1 : 2;
-    const tRun run = Build(code, *set_);
+    const tRun run = Build(code, set);
     EXPECT_EQ(Normalised(run.console), expectedConsole);
 
     const MAResult& result = run.result;
@@ -276,7 +295,7 @@ TEST_P(Rp21Golden, MatchesTheIndependentReading) {
     EXPECT_NEAR(result.deviation, golden.get<double>("deviation"), 1e-9);
     EXPECT_EQ(run.mergeCount, golden.get<int>("mergeCount"));
     EXPECT_NEAR(run.mergedDistanceSum, golden.get<double>("mergedDistanceSum"), 1e-9);
-    EXPECT_EQ(result.names, set_->names);
+    EXPECT_EQ(result.names, set.names);
 
     // The average structure: representative atoms and GSSUs.
     const auto& atoms = golden.get_child("average.atoms");
@@ -310,7 +329,11 @@ TEST_P(Rp21Golden, MatchesTheIndependentReading) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builders, Rp21Golden, ::testing::Values("STANDARD", "RECALC", "ALL"));
+INSTANTIATE_TEST_SUITE_P(Rp21, GoldenAverage,
+                         ::testing::Combine(::testing::Values("rp21"), ::testing::Values("STANDARD", "RECALC", "ALL")));
+INSTANTIATE_TEST_SUITE_P(DISABLED_LargerLists, GoldenAverage,
+                         ::testing::Combine(::testing::Values("rp01", "rp03", "rp04", "rp13", "solutions"),
+                                            ::testing::Values("STANDARD", "RECALC", "ALL")));
 
 }  // namespace
 }  // namespace zelvanor
