@@ -5,6 +5,8 @@
 #include "average/merge_residues.hpp"
 #include "driver/run_config.hpp"
 #include "example_sets.hpp"
+#include "structure/message_error.hpp"
+#include "structure_fixture.hpp"
 
 namespace zelvanor {
 namespace {
@@ -85,6 +87,33 @@ TEST_F(MergeJobOnRp21, WithALevelOfZeroEveryGssuOfAIsKeptAndRenumbered) {
     cRNAStructure expected = MakeGssuPiece(S(0), 0);
     for (int g = 1; g < static_cast<int>(S(0).gssus.size()); ++g) AppendPiece(expected, MakeGssuPiece(S(0), g));
     ExpectSameResidues(merged, expected);
+}
+
+TEST(MergeJob, AnErrorInAStructureOperationLeavesTheMerge) {
+    // A stored pair whose B-side GSSU names a chain the structure does not have.
+    std::vector<testing::tResidueSpec> residues;
+    for (int i = 0; i < 5; ++i) residues.push_back({'A', std::to_string(i + 1), "C", {3.0 * i, 0.0, 0.0}});
+    cRNAStructure a = testing::MakeStructure("a", residues);
+    cHairpin gssu;
+    gssu.stem.pairs = {testing::Entry(a, 1, 3), testing::Entry(a, 0, 4)};
+    gssu.head.pairs = {testing::Entry(a, 2)};
+    a.gssus = {gssu};
+    cRNAStructure b = a;
+    b.gssus[0].head.pairs[0].first.chainIndex = 5;
+
+    tComparisonJob job(&a, &b, "a", "b", false);
+    job.computed = true;
+    job.best.score = 1.0;
+    job.chainPairs = {{0, 0}};
+    int count = 0;
+    double sum = 0.0;
+    try {
+        MergeJob(job, 10.0, count, sum);
+        ADD_FAILURE() << "no error";
+    } catch (const cMessageError& error) {
+        EXPECT_STREQ(error.what(), "Chain index out of bounds.");
+    }
+    EXPECT_EQ(count, 0);
 }
 
 }  // namespace
