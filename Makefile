@@ -2,7 +2,6 @@
 # builds and runs the tests. Both install what the build needs first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEMO_OUT ?= $(BUILD)/demo
 
 .PHONY: all bootstrap configure build demo test sanitize bench clean
 
@@ -17,8 +16,9 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The task file names its output folder relative to itself: examples/pairwise/out.
 demo: build
-	@mkdir -p $(DEMO_OUT)
+	@mkdir -p examples/pairwise/out
 	./$(BUILD)/zelvanor -x examples/pairwise/task.xml
 
 test: build

@@ -1,12 +1,108 @@
 #include "driver/all_to_all_task.hpp"
 
+#include <atomic>
+#include <cstddef>
+#include <exception>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
+
+#include "average/structure_set.hpp"
+#include "compare/compare_structures.hpp"
+#include "compare/parameters.hpp"
 
 namespace zelvanor {
 
-int RunAllToAll(const tOptionMap&) {
-    std::cerr << "The all-to-all task is not available in this build." << std::endl;
-    return 1;
+namespace {
+
+// The cells of the matrix are computed in parallel, but each row is printed, in order, as
+// soon as it and every row before it are complete, so the console text is the one of a
+// sequential run.
+class cRowPrinter {
+public:
+    cRowPrinter(std::ostream& out, int n)
+        : out_(out), n_(n), scores_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
+          pending_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(n))) {
+        for (int i = 0; i < n; ++i) pending_[i].store(n);
+    }
+
+    void Store(int i, int j, double score) {
+        scores_[static_cast<std::size_t>(i) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(j)] = score;
+        if (pending_[i].fetch_sub(1) != 1) return;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        while (nextRow_ < n_ && pending_[nextRow_].load() == 0) PrintRow(nextRow_++);
+    }
+
+private:
+    void PrintRow(int i) {
+        for (int j = 0; j < n_; ++j)
+            out_ << scores_[static_cast<std::size_t>(i) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(j)]
+                 << ";";
+        out_ << std::endl;
+    }
+
+    std::ostream& out_;
+    int n_;
+    std::vector<double> scores_;
+    std::unique_ptr<std::atomic<int>[]> pending_;  // cells of each row still being computed
+    std::mutex mutex_;                             // guards nextRow_ and the printing
+    int nextRow_ = 0;
+};
+
+class ParallelAllToAll {
+public:
+    ParallelAllToAll(const cStructureSet& set, cRowPrinter& printer) : set_(set), printer_(printer) {}
+
+    // Cells are numbered row by row, so the early rows are finished first.
+    void operator()(const tbb::blocked_range<int>& range) const {
+        for (int cell = range.begin(); cell != range.end(); ++cell) {
+            const int i = cell / set_.count;
+            const int j = cell % set_.count;
+            const tSuperpositionResult result =
+                CompareStructures(set_.Structure(i), set_.Structure(j), CurrentParameters(), false);
+            printer_.Store(i, j, result.score);
+        }
+    }
+
+private:
+    const cStructureSet& set_;
+    cRowPrinter& printer_;
+};
+
+}  // namespace
+
+int RunAllToAll(const tOptionMap& options) {
+    const std::string listFile = RequiredOption<std::string>(options, "t-input-file");
+    cStructureSet set;
+    try {
+        set = ReadStructureList(listFile);
+    } catch (const std::exception& e) {
+        std::cerr << "There was a problem parsing: " << e.what() << std::endl;
+        return 1;
+    }
+
+    const cStopwatch clock;
+    std::cout << std::fixed;
+    std::cout.precision(4);
+    try {
+        cRowPrinter printer(std::cout, set.count);
+        tbb::task_group_context context;
+        tbb::parallel_for(tbb::blocked_range<int>(0, set.count * set.count, 1), ParallelAllToAll(set, printer),
+                          tbb::auto_partitioner(), context);
+    } catch (const std::exception& e) {
+        std::cout.unsetf(std::ios_base::floatfield);
+        std::cerr << "There was a problem comparing the structures: " << e.what() << std::endl;
+        return 1;
+    }
+    std::cout.unsetf(std::ios_base::floatfield);
+    std::cout << "Comparison time: " << clock.ElapsedSeconds() << "s" << std::endl;
+    return 0;
 }
 
 }  // namespace zelvanor

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem.hpp>
 #include <boost/program_options.hpp>
 
 #include "compare/parameters.hpp"
@@ -119,6 +120,9 @@ int Dispatch(int argc, const char* const argv[]) {
         const std::string taskFile = options["xml"].as<std::string>();
         try {
             ReadXmlTask(taskFile, options, structures);
+            // Relative names in the task (inputs, outputs, configuration, log) are meant
+            // relative to the task file.
+            boost::filesystem::current_path(boost::filesystem::absolute(taskFile).parent_path());
         } catch (const std::exception& e) {
             std::cerr << "There was a problem parsing the XML input file: " << e.what() << std::endl;
             return 1;

@@ -1,12 +1,132 @@
 #include "driver/pairwise_task.hpp"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <string>
+
+#include <boost/algorithm/string/case_conv.hpp>
+
+#include "compare/compare_structures.hpp"
+#include "compare/parameters.hpp"
+#include "driver/result_xml.hpp"
+#include "driver/run_config.hpp"
+#include "structure/message_error.hpp"
+#include "structure/pdb_writer.hpp"
+#include "structure/rna_structure.hpp"
 
 namespace zelvanor {
 
-int RunPairwise(const tOptionMap&, bool, const std::vector<tStructureLinks>&) {
-    std::cerr << "The pairwise task is not available in this build." << std::endl;
-    return 1;
+namespace {
+
+struct tStructureSpec {
+    std::string pdbFile;
+    std::string dnaFile;
+    std::string chains;
+    std::string ranges;
+    std::string exclusions;
+};
+
+std::string OptionalText(const tOptionMap& options, const std::string& name) {
+    return options.count(name) ? RequiredOption<std::string>(options, name) : std::string();
+}
+
+tStructureSpec SpecFromOptions(const tOptionMap& options, const std::string& n) {
+    tStructureSpec spec;
+    spec.pdbFile = RequiredOption<std::string>(options, "p-input-pdb" + n);
+    spec.dnaFile = RequiredOption<std::string>(options, "p-input-3dna" + n);
+    spec.chains = RequiredOption<std::string>(options, "p-input-chain" + n);
+    spec.ranges = boost::algorithm::to_upper_copy(OptionalText(options, "p-ranges" + n));
+    spec.exclusions = boost::algorithm::to_upper_copy(OptionalText(options, "p-exclusion-list" + n));
+    return spec;
+}
+
+// Entries of an XML task already carry upper-cased ranges and exclusions.
+tStructureSpec SpecFromLinks(const tStructureLinks& links) {
+    return {links.pdbFile, links.dnaFile, links.chains, links.ranges, links.exclusions};
+}
+
+std::optional<cRNAStructure> Load(const tStructureSpec& spec) {
+    try {
+        return cRNAStructure(spec.pdbFile, spec.dnaFile, spec.chains, spec.exclusions, spec.ranges);
+    } catch (const std::exception& e) {
+        std::cerr << "Problem when parsing the input structre " << spec.pdbFile << ": " << e.what() << std::endl;
+        return std::nullopt;
+    }
+}
+
+char ChainLetter(const std::string& chains) { return chains.empty() ? 'X' : chains[0]; }
+
+}  // namespace
+
+int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStructureLinks>& structures) {
+    ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
+    InitScheduler(GetRunConfig().threads);
+
+    const bool extraSuperposition = options.count("p-extra-superposition") > 0;
+
+    tStructureSpec spec1, spec2;
+    std::string id1, id2;
+    if (xmlMode) {
+        if (structures.size() < 2) {
+            std::cerr << "There was a problem parsing the XML input file: the pairwise task needs two structures, found "
+                      << structures.size() << std::endl;
+            return 1;
+        }
+        spec1 = SpecFromLinks(structures[0]);
+        spec2 = SpecFromLinks(structures[1]);
+        id1 = structures[0].id;
+        id2 = structures[1].id;
+    } else {
+        spec1 = SpecFromOptions(options, "1");
+        spec2 = SpecFromOptions(options, "2");
+    }
+
+    const std::string prefix = RequiredOption<std::string>(options, "p-output-file-prefix");
+    const std::string outputPath = RequiredOption<std::string>(options, "p-output-path");
+    const std::string base = OutputDirectory(outputPath) + prefix;
+    const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "p-log-file"));
+
+    const std::optional<cRNAStructure> first = Load(spec1);
+    if (!first) return 1;
+    const std::optional<cRNAStructure> second = Load(spec2);
+    if (!second) return 1;
+
+    try {
+        const tDravexParameters parameters = CurrentParameters();
+        std::cout << "Starting matching..." << std::flush;
+        const cStopwatch stopwatch;
+        const tSuperpositionResult result = CompareStructures(*first, *second, parameters, extraSuperposition);
+        std::cout << "Comparison time: " << stopwatch.ElapsedSeconds() << "s" << std::endl;
+        std::cout << "Distance: " << result.score << std::endl;
+
+        if (!logPath.empty()) {
+            std::vector<std::vector<int>> noAlignment;
+            BuildResultXml(logPath, result, *first, *second, id1, id2, "", "", noAlignment, 0.0);
+        }
+
+        const std::string scriptPath = base + ".jmol";
+        std::ofstream script(scriptPath);
+        if (!script) ThrowComposed("Cannot write " + scriptPath + ": " + std::strerror(errno));
+        WritePdb(*first, base + "_1.pdb", ChainLetter(spec1.chains));
+        WriteSuperposedPdb(*second, result, base + "_2.pdb", ChainLetter(spec2.chains));
+        script << "background White\n"
+               << "appendNew = true\n"
+               << "load " << base << "_1.pdb\n"
+               << "load append " << base << "_2.pdb\n"
+               << "select all; trace only;\n"
+               << "select */1" << "; color trace " << "RED" << "\n"
+               << "select */2" << "; color trace " << "BLUE" << "\n"
+               << "\n";
+        script.close();
+        if (!script) ThrowComposed("Cannot write " + scriptPath + ": " + std::strerror(errno));
+    } catch (const cMessageError& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace zelvanor

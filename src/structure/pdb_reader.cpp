@@ -1,4 +1,6 @@
+#include <deque>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <string>
@@ -83,7 +85,8 @@ void cPdbStructure::Parse(std::istream& in) {
 
 std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> cPdbStructure::ReadModel(
     const std::string& firstLine, std::istream& in) {
-    std::map<char, std::vector<tPdbAtom>, ChainOrder> atomsByChain;
+    // Deques grow without moving the atoms already read; each chain is moved once at the end.
+    std::map<char, std::deque<tPdbAtom>, ChainOrder> atomsByChain;
     std::map<char, std::vector<std::string>, ChainOrder> namesByChain;
     // Residues already listed, keyed by ";" + number + "-" + chain + ";" (insertion code left out).
     // The set answers the common case in constant time; the concatenated key text is kept for
@@ -133,7 +136,7 @@ std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::strin
 
     std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> model;
     for (auto& [chainId, atoms] : atomsByChain) {
-        model.first.push_back(std::move(atoms));
+        model.first.emplace_back(std::make_move_iterator(atoms.begin()), std::make_move_iterator(atoms.end()));
         model.second.push_back(std::move(namesByChain[chainId]));
     }
     return model;

@@ -4,6 +4,7 @@
 // Columns are counted from 1; a column beyond the end of the line reads as a blank, so
 // a truncated record never makes us read past its line.
 
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -77,7 +78,12 @@ inline double ToDouble(std::string_view text) {
             i = j;
         }
     }
-    // strtod wants a terminated text; the number is short, so copy it.
+    const char* first = text.data() + start;
+    const char* last = text.data() + i;
+    if (*first == '+') ++first;  // from_chars takes no plus sign
+    double value = 0.0;
+    if (std::from_chars(first, last, value).ec == std::errc()) return value;
+    // Out of range: strtod gives the infinity or the underflowed value the text asks for.
     const std::string number(text.substr(start, i - start));
     return std::strtod(number.c_str(), nullptr);
 }

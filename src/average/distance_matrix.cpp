@@ -1,0 +1,189 @@
+#include "average/distance_matrix.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iostream>
+#include <utility>
+
+#include <tbb/blocked_range.h>
+#include <tbb/blocked_range2d.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
+
+#include "compare/parameters.hpp"
+#include "driver/task_services.hpp"
+
+namespace zelvanor {
+
+namespace {
+
+using tJobGrid = std::vector<std::vector<std::unique_ptr<tComparisonJob>>>;
+
+tJobGrid MakeGrid(int n) {
+    tJobGrid grid(static_cast<std::size_t>(n));
+    for (auto& row : grid) row.resize(static_cast<std::size_t>(n));
+    return grid;
+}
+
+// One cell per task: the comparisons are independent and differ widely in cost.
+class ParallelInput {
+public:
+    ParallelInput(const std::vector<std::unique_ptr<cRNAStructure>>& working, const std::vector<std::string>& names,
+                  tJobGrid& jobs)
+        : working_(working), names_(names), jobs_(jobs) {}
+
+    void operator()(const tbb::blocked_range2d<int>& range) const {
+        for (int i = range.rows().begin(); i != range.rows().end(); ++i)
+            for (int j = range.cols().begin(); j != range.cols().end(); ++j)
+                jobs_[i][j] = std::make_unique<tComparisonJob>(working_[i].get(), working_[j].get(), names_[i],
+                                                               names_[j], true);
+    }
+
+private:
+    const std::vector<std::unique_ptr<cRNAStructure>>& working_;
+    const std::vector<std::string>& names_;
+    tJobGrid& jobs_;
+};
+
+// Creates the two jobs that pair working structure k with the appended one.
+class ParallelAddRNA {
+public:
+    ParallelAddRNA(const std::vector<std::unique_ptr<cRNAStructure>>& working, const std::vector<std::string>& names,
+                   const cRNAStructure* added, const std::string& addedName, bool computeNow, tJobGrid& jobs)
+        : working_(working), names_(names), added_(added), addedName_(addedName), computeNow_(computeNow),
+          jobs_(jobs) {}
+
+    void operator()(const tbb::blocked_range<int>& range) const {
+        const std::size_t last = jobs_.size() - 1;
+        for (int k = range.begin(); k != range.end(); ++k) {
+            jobs_[k][last] =
+                std::make_unique<tComparisonJob>(working_[k].get(), added_, names_[k], addedName_, computeNow_);
+            jobs_[last][k] =
+                std::make_unique<tComparisonJob>(added_, working_[k].get(), addedName_, names_[k], computeNow_);
+        }
+    }
+
+private:
+    const std::vector<std::unique_ptr<cRNAStructure>>& working_;
+    const std::vector<std::string>& names_;
+    const cRNAStructure* added_;
+    const std::string& addedName_;
+    bool computeNow_;
+    tJobGrid& jobs_;
+};
+
+}  // namespace
+
+cDistanceMatrix::cDistanceMatrix(const cStructureSet& inputs) : inputs_(inputs) {
+    n_ = static_cast<int>(inputs_.structures.size());
+    for (const auto& structure : inputs_.structures) working_.push_back(std::make_unique<cRNAStructure>(*structure));
+    for (int i = 0; i < n_; ++i) workingNames_.push_back(std::to_string(i));
+    jobs_ = MakeGrid(n_);
+
+    std::cout << "Computing distances matrix for NJ..." << std::endl;
+    const cStopwatch clock;
+    tbb::task_group_context context;
+    tbb::parallel_for(tbb::blocked_range2d<int>(0, n_, 1, 0, n_, 1), ParallelInput(working_, workingNames_, jobs_),
+                      tbb::auto_partitioner(), context);
+    std::cout << "Distance matrix computation runtime: " << clock.ElapsedSeconds() << std::endl;
+
+    ComputeRanks();
+    ComputeGssuDistanceLevel();
+}
+
+void cDistanceMatrix::ComputeRanks() {
+    std::vector<std::pair<int, double>> totals;
+    totals.reserve(static_cast<std::size_t>(n_));
+    for (int i = 0; i < n_; ++i) {
+        double total = 0.0;
+        for (int j = 0; j < n_; ++j)
+            if (j != i) total += jobs_[i][j]->Score() + jobs_[j][i]->Score();
+        totals.emplace_back(i, total);
+    }
+    // Equal totals keep index order: with two structures the totals are always equal, and the
+    // merge direction must not depend on the sort implementation.
+    std::stable_sort(totals.begin(), totals.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    ranks_.assign(static_cast<std::size_t>(n_), 0);
+    for (int position = 0; position < n_; ++position) ranks_[totals[position].first] = position;
+}
+
+double TrimmedGssuLevel(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const double count = static_cast<double>(values.size());
+    // 1 - 0.9 in double arithmetic is slightly below 0.1; std::round takes halves away from zero.
+    const double lowFactor = 1.0 - 0.9;
+    const auto lo = static_cast<std::size_t>(std::round(count * lowFactor));
+    const auto hi = static_cast<std::size_t>(std::round(count * 0.9));
+    double sum = 0.0;
+    for (std::size_t k = lo; k < hi; ++k) sum += values[k];
+    // With hi == lo (no values at all, for instance) this is 0/0: not-a-number.
+    return sum / static_cast<double>(static_cast<long long>(hi) - static_cast<long long>(lo));
+}
+
+void cDistanceMatrix::ComputeGssuDistanceLevel() {
+    std::vector<double> values;
+    for (int i = 0; i < n_; ++i)
+        for (int j = 0; j < n_; ++j) {
+            if (i == j) continue;
+            const tComparisonJob& job = *jobs_[i][j];
+            for (int m = 0; m < job.gssuCount1; ++m)
+                for (int a = 0; a < job.gssuCount2; ++a) {
+                    const double score = job.GetPairResult(m, a).score;
+                    if (score != kNoScore) values.push_back(score);
+                }
+        }
+    gssuDistanceLevel_ = TrimmedGssuLevel(std::move(values));
+}
+
+void cDistanceMatrix::RemoveStructure(int index) {
+    const int size = n_ - 1;
+    tJobGrid jobs = MakeGrid(size);
+    for (int i = 0, newI = 0; i < n_; ++i) {
+        if (i == index) continue;
+        for (int j = 0, newJ = 0; j < n_; ++j) {
+            if (j == index) continue;
+            jobs[newI][newJ++] = std::make_unique<tComparisonJob>(*jobs_[i][j]);
+        }
+        ++newI;
+    }
+    // The removed structure's rank goes with it, so that every later structure keeps its own
+    // rank until the next ComputeRanks.
+    if (index < static_cast<int>(ranks_.size())) ranks_.erase(ranks_.begin() + index);
+    workingNames_.erase(workingNames_.begin() + index);
+    jobs_ = std::move(jobs);  // the old jobs still point to the structure: release them first
+    working_.erase(working_.begin() + index);
+    n_ = size;
+}
+
+void cDistanceMatrix::AddStructure(std::unique_ptr<cRNAStructure> structure, const std::string& name,
+                                   bool computeNow) {
+    const int size = n_ + 1;
+    tJobGrid jobs = MakeGrid(size);
+    for (int i = 0; i < n_; ++i)
+        for (int j = 0; j < n_; ++j) jobs[i][j] = std::move(jobs_[i][j]);
+
+    // Should a comparison throw, the old jobs are put back and the matrix stays as it was.
+    try {
+        tbb::task_group_context context;
+        tbb::parallel_for(tbb::blocked_range<int>(0, n_, 1),
+                          ParallelAddRNA(working_, workingNames_, structure.get(), name, computeNow, jobs),
+                          tbb::auto_partitioner(), context);
+        auto diagonal = std::make_unique<tComparisonJob>(structure.get(), structure.get(), name, name, true);
+        diagonal->best.score = 0.0;
+        jobs[n_][n_] = std::move(diagonal);
+    } catch (...) {
+        for (int i = 0; i < n_; ++i)
+            for (int j = 0; j < n_; ++j) jobs_[i][j] = std::move(jobs[i][j]);
+        throw;
+    }
+
+    working_.push_back(std::move(structure));
+    workingNames_.push_back(name);
+    jobs_ = std::move(jobs);
+    n_ = size;
+    ComputeRanks();
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,96 @@
+#include "compare/finish_comparison.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compare/superpose.hpp"
+
+namespace zelvanor {
+
+namespace {
+
+std::string AtomName(const tPdbAtom& atom) { return std::string(1, atom.chainId) + "-" + atom.residueNumber; }
+
+std::vector<t3DCoords> Place(const std::vector<tPdbAtom>& atoms, const tMatrix3& rotation, const t3DCoords& translation) {
+    std::vector<t3DCoords> placed;
+    placed.reserve(atoms.size());
+    for (const tPdbAtom& atom : atoms) placed.push_back(Transform(rotation, translation, atom.coords));
+    return placed;
+}
+
+// For every own point, its nearest other point (the first one on ties).
+std::vector<tNearestNeighbour> NearestNeighbours(const std::vector<tPdbAtom>& ownAtoms,
+                                                 const std::vector<t3DCoords>& ownPoints,
+                                                 const std::vector<tPdbAtom>& otherAtoms,
+                                                 const std::vector<t3DCoords>& otherPoints) {
+    std::vector<tNearestNeighbour> set;
+    set.reserve(ownAtoms.size());
+    for (std::size_t k = 0; k < ownPoints.size(); ++k) {
+        double best = kNoScore;
+        int index = -1;
+        for (std::size_t m = 0; m < otherPoints.size(); ++m) {
+            const double d = Distance(ownPoints[k], otherPoints[m]);
+            if (d < best) {
+                best = d;
+                index = static_cast<int>(m);
+            }
+        }
+        if (index >= 0) set.push_back({{AtomName(ownAtoms[k]), AtomName(otherAtoms[index])}, best});
+    }
+    return set;
+}
+
+}  // namespace
+
+void FinishComparison(const cRNAStructure& first, const cRNAStructure& second, tSuperpositionResult& result,
+                      bool extraSuperposition) {
+    const std::vector<tPdbAtom> atomsA = first.GetAllNtResidues();
+    const std::vector<tPdbAtom> atomsB = second.GetAllNtResidues();
+    std::vector<t3DCoords> pointsA;
+    pointsA.reserve(atomsA.size());
+    for (const tPdbAtom& atom : atomsA) pointsA.push_back(atom.coords);
+    std::vector<t3DCoords> pointsB;
+    pointsB.reserve(atomsB.size());
+    for (const tPdbAtom& atom : atomsB) pointsB.push_back(atom.coords);
+
+    std::vector<t3DCoords> placed = Place(atomsB, result.rotation, result.translation);
+
+    if (extraSuperposition) {
+        const std::size_t nA = pointsA.size();
+        const std::size_t nB = placed.size();
+        std::vector<double> table(nA * nB);
+        for (std::size_t k = 0; k < nA; ++k)
+            for (std::size_t m = 0; m < nB; ++m) table[k * nB + m] = Distance(pointsA[k], placed[m]);
+
+        std::vector<std::pair<int, int>> mutual;
+        for (std::size_t k = 0; k < nA; ++k) {
+            double nearest = kNoScore;
+            std::size_t m = nB;
+            for (std::size_t c = 0; c < nB; ++c)
+                if (table[k * nB + c] < nearest) {
+                    nearest = table[k * nB + c];
+                    m = c;
+                }
+            if (m == nB) continue;
+            bool isMutual = true;
+            for (std::size_t l = 0; l < nA && isMutual; ++l)
+                if (!(table[l * nB + m] >= nearest)) isMutual = false;
+            if (isMutual) mutual.emplace_back(static_cast<int>(k), static_cast<int>(m));
+        }
+
+        if (mutual.size() > 3) {
+            const tSuperposition fit = Superpose({static_cast<int>(nA), pointsA.data()},
+                                                 {static_cast<int>(pointsB.size()), pointsB.data()},
+                                                 {static_cast<int>(mutual.size()), mutual.data()});
+            result.rotation = fit.rotation;
+            result.translation = fit.centroidFirst - MatVec(fit.rotation, fit.centroidSecond);
+            placed = Place(atomsB, result.rotation, result.translation);
+        }
+    }
+
+    result.nnSets[0] = NearestNeighbours(atomsA, pointsA, atomsB, placed);
+    result.nnSets[1] = NearestNeighbours(atomsB, placed, atomsA, pointsA);
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,415 @@
+#include "compare/gssu_match.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <boost/algorithm/string/trim.hpp>
+
+#include "compare/superpose.hpp"
+
+namespace zelvanor {
+
+namespace {
+
+// The coordinates and fit of one candidate triplet pair.
+struct tCandidateFit {
+    double score = kNoScore;
+    tMatrix3 rotation = ZeroMatrix();
+    t3DCoords translation;
+};
+
+// Everything the scoring of one GSSU pair needs, built at most once per pair: the two nucleotide
+// lists, small integer codes that stand for their type and label texts, and scratch space for
+// the placed points and the per-column nearest neighbours. Candidates that are pruned never
+// touch it, so the lists are built only when the first candidate survives pruning.
+class cGssuPairScorer {
+public:
+    cGssuPairScorer(const cRNAStructure& first, const cHairpin& firstGssu, const cRNAStructure& second,
+                    const cHairpin& secondGssu, const tDravexParameters& parameters)
+        : first_(first), firstGssu_(firstGssu), second_(second), secondGssu_(secondGssu), parameters_(parameters) {}
+
+    // Superposes T2 onto T1, prunes against bound and scores the placement; returns the fit
+    // with score kNoScore when pruned.
+    tCandidateFit Evaluate(const std::array<const PairResiude*, 3>& t1, const std::array<const PairResiude*, 3>& t2,
+                           double bound) {
+        tCandidateFit fit;
+        const t3DCoords p1[3] = {first_.GetNtCoords(*t1[0]), first_.GetNtCoords(*t1[1]), first_.GetNtCoords(*t1[2])};
+        const t3DCoords p2[3] = {second_.GetNtCoords(*t2[0]), second_.GetNtCoords(*t2[1]),
+                                 second_.GetNtCoords(*t2[2])};
+        static constexpr std::pair<int, int> kIdentity[3] = {{0, 0}, {1, 1}, {2, 2}};
+        const tSuperposition sup = Superpose({3, p1}, {3, p2}, {3, kIdentity});
+
+        // Both triplets hold three residues, so the size ratio term is exactly 1.
+        const double tripletSize = 3.0;
+        const double estimate = (1.0 + 0.0 / tripletSize) * (sup.residual / tripletSize) / 3.0 /
+                                static_cast<double>(parameters_.p_early_termination);
+        if (estimate >= bound) return fit;
+
+        if (!built_) Build();
+        fit.rotation = sup.rotation;
+        fit.translation = sup.centroidFirst - MatVec(sup.rotation, sup.centroidSecond);
+        fit.score = Score(fit.rotation, fit.translation);
+        return fit;
+    }
+
+private:
+    void Build() {
+        list1_ = BuildGssuNucleotides(first_, firstGssu_);
+        list2_ = BuildGssuNucleotides(second_, secondGssu_);
+        // Equal codes exactly when the texts are equal.
+        std::vector<std::string> texts;
+        auto code = [&texts](const std::string& text) {
+            const auto it = std::find(texts.begin(), texts.end(), text);
+            if (it != texts.end()) return static_cast<int>(it - texts.begin());
+            texts.push_back(text);
+            return static_cast<int>(texts.size()) - 1;
+        };
+        auto fill = [&](const tGssuNucleotides& list, std::vector<int>& types, std::vector<int>& labels) {
+            types.resize(list.count);
+            labels.resize(list.count);
+            for (int e = 0; e < list.count; ++e) types[e] = code(list.ntTypes[e]);
+            for (int e = 0; e < list.count; ++e) {
+                const std::size_t start = static_cast<std::size_t>(e) * 5;
+                // -1: the label string is too short to hold this entry's five characters.
+                labels[e] = list.labels.size() >= start + 5 ? code(list.labels.substr(start, 5)) : -1;
+            }
+        };
+        fill(list1_, types1_, labels1_);
+        fill(list2_, types2_, labels2_);
+        placed_.assign(std::max(list2_.count, 0), t3DCoords{});
+        columnBestSquare_.assign(placed_.size(), 0.0);
+        columnBestDistance_.assign(placed_.size(), 0.0);
+        columnBestIndex_.assign(placed_.size(), -1);
+        built_ = true;
+    }
+
+    double Modified(double d, int own1, int own2) const {
+        if (types1_[own1] == types2_[own2]) d *= parameters_.p_identical_pair_nt_type_modifier;
+        if (labels1_[own1] >= 0 && labels1_[own1] == labels2_[own2]) d *= parameters_.p_identical_pair_sse_type_modifier;
+        return d;
+    }
+
+    // Nearest neighbours in both directions from one pass over all point pairs. Each search
+    // keeps the first index with the strictly smallest Euclidean distance; squared distances
+    // only decide when a square root is worth taking, so the outcome equals a search on
+    // distances (a smaller square whose root ties the best root does not move the index).
+    double Score(const tMatrix3& rotation, const t3DCoords& translation) {
+        const int n1 = list1_.count;
+        const int n2 = list2_.count;
+        for (int m = 0; m < n2; ++m) {
+            placed_[m] = Transform(rotation, translation, list2_.points[m]);
+            columnBestSquare_[m] = HUGE_VAL;
+            columnBestDistance_[m] = kNoScore;
+            columnBestIndex_[m] = -1;
+        }
+        const double threshold = parameters_.p_pair_distance_threshold;
+        int matched = 0;
+        double sum = 0.0;
+        for (int e = 0; e < n1; ++e) {
+            const t3DCoords& p = list1_.points[e];
+            double rowSquare = HUGE_VAL;
+            double rowDistance = kNoScore;
+            int rowIndex = -1;
+            for (int m = 0; m < n2; ++m) {
+                const t3DCoords& q = placed_[m];
+                const double dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+                const double square = dx * dx + dy * dy + dz * dz;
+                if (square < rowSquare) {
+                    rowSquare = square;
+                    const double d = std::sqrt(square);
+                    if (d < rowDistance) {
+                        rowDistance = d;
+                        rowIndex = m;
+                    }
+                }
+                if (square < columnBestSquare_[m]) {
+                    columnBestSquare_[m] = square;
+                    const double d = std::sqrt(square);
+                    if (d < columnBestDistance_[m]) {
+                        columnBestDistance_[m] = d;
+                        columnBestIndex_[m] = e;
+                    }
+                }
+            }
+            if (rowDistance < threshold) ++matched;
+            if (rowIndex >= 0) sum += Modified(rowDistance, e, rowIndex);
+        }
+        for (int m = 0; m < n2; ++m) {
+            const double d = columnBestDistance_[m];
+            if (d < threshold) ++matched;
+            if (columnBestIndex_[m] >= 0) sum += Modified(d, columnBestIndex_[m], m);
+        }
+        const int smaller = std::min(n1, n2);
+        const double ratio = static_cast<double>(std::abs(n1 - n2)) / static_cast<double>(smaller);
+        return (1.0 + ratio) * (0.5 * sum / static_cast<double>(smaller)) / static_cast<double>(std::max(1, matched / 2));
+    }
+
+    const cRNAStructure& first_;
+    const cHairpin& firstGssu_;
+    const cRNAStructure& second_;
+    const cHairpin& secondGssu_;
+    const tDravexParameters& parameters_;
+
+    bool built_ = false;
+    tGssuNucleotides list1_;
+    tGssuNucleotides list2_;
+    std::vector<int> types1_, types2_, labels1_, labels2_;
+    std::vector<t3DCoords> placed_;
+    std::vector<double> columnBestSquare_;
+    std::vector<double> columnBestDistance_;
+    std::vector<int> columnBestIndex_;
+};
+
+// Index of the first complete stem entry (the innermost base pair), -1 when there is none.
+int AnchorOf(const cHairpin& gssu) {
+    const auto& stem = gssu.stem.pairs;
+    for (std::size_t i = 0; i < stem.size(); ++i)
+        if (stem[i].first.IsPresent() && stem[i].second.IsPresent()) return static_cast<int>(i);
+    return -1;
+}
+
+bool IsComplete(const tPair& entry) { return entry.first.IsPresent() && entry.second.IsPresent(); }
+
+// One past the last stem index within the neck shift of the anchor, inside the stem.
+int NeckEnd(int anchor, int neckShift, const cHairpin& gssu) {
+    const long long end = static_cast<long long>(anchor) + neckShift;
+    return static_cast<int>(std::min<long long>(end, static_cast<long long>(gssu.stem.pairs.size())));
+}
+
+// The best candidate so far of one GSSU pair, with the triplet that produced it.
+struct tBest {
+    tCandidateFit fit;
+    std::array<const PairResiude*, 3> t1{};
+    std::array<const PairResiude*, 3> t2{};
+};
+
+// Scores one candidate against the best of all candidates before it and keeps it when strictly
+// better.
+void Consider(cGssuPairScorer& scorer, tBest& best, double callBound, const std::array<const PairResiude*, 3>& t1,
+              const std::array<const PairResiude*, 3>& t2) {
+    const double bound = std::min(callBound, best.fit.score);
+    const tCandidateFit fit = scorer.Evaluate(t1, t2, bound);
+    if (best.fit.score > fit.score) {
+        best.fit = fit;
+        best.t1 = t1;
+        best.t2 = t2;
+    }
+}
+
+// The head search for one head entry h of the first GSSU: every head entry of the second GSSU,
+// then the stem pairs within the neck shift of each anchor. Run for h in increasing order, this
+// is the order of record that decides which candidates are pruned.
+class ParallelHairpinMatch {
+public:
+    ParallelHairpinMatch(const cHairpin& firstGssu, const cHairpin& secondGssu, const tDravexParameters& parameters,
+                         int firstAnchor, int secondAnchor, double bound, cGssuPairScorer& scorer, tBest& best)
+        : firstGssu_(firstGssu),
+          secondGssu_(secondGssu),
+          parameters_(parameters),
+          firstAnchor_(firstAnchor),
+          secondAnchor_(secondAnchor),
+          bound_(bound),
+          scorer_(scorer),
+          best_(best),
+          end1_(NeckEnd(firstAnchor, parameters.p_neck_shift, firstGssu)),
+          end2_(NeckEnd(secondAnchor, parameters.p_neck_shift, secondGssu)) {}
+
+    void operator()(int h) const {
+        const auto& stem1 = firstGssu_.stem.pairs;
+        const auto& stem2 = secondGssu_.stem.pairs;
+        const auto& head2 = secondGssu_.head.pairs;
+        const PairResiude& middle1 = firstGssu_.head.pairs[h].first;
+        for (const tPair& headEntry2 : head2) {
+            for (int j = std::max(firstAnchor_, 0); j < end1_; ++j) {
+                if (!IsComplete(stem1[j])) continue;
+                for (int k = std::max(secondAnchor_, 0); k < end2_; ++k) {
+                    if (!IsComplete(stem2[k])) continue;
+                    Consider(scorer_, best_, bound_, {&stem1[j].first, &middle1, &stem1[j].second},
+                             {&stem2[k].first, &headEntry2.first, &stem2[k].second});
+                }
+            }
+        }
+    }
+
+private:
+    const cHairpin& firstGssu_;
+    const cHairpin& secondGssu_;
+    const tDravexParameters& parameters_;
+    int firstAnchor_;
+    int secondAnchor_;
+    double bound_;
+    cGssuPairScorer& scorer_;
+    tBest& best_;
+    int end1_;  // one past the last stem index tried
+    int end2_;
+};
+
+int Stride(const cHairpin& gssu, int divisor) {
+    const int stride = static_cast<int>(gssu.stem.pairs.size()) / divisor;
+    return stride == 0 ? 1 : stride;
+}
+
+// Stem-only search without a usable anchor: ordered triples of stem entries, thinned by the
+// stride, matched through their first residues.
+void SearchStemTriples(const cHairpin& firstGssu, const cHairpin& secondGssu, const tDravexParameters& parameters,
+                       double bound, cGssuPairScorer& scorer, tBest& best) {
+    const auto& stem1 = firstGssu.stem.pairs;
+    const auto& stem2 = secondGssu.stem.pairs;
+    const int n1 = static_cast<int>(stem1.size());
+    const int n2 = static_cast<int>(stem2.size());
+    const int sA = Stride(firstGssu, parameters.p_no_head_step_ratio_divisor);
+    const int sB = Stride(secondGssu, parameters.p_no_head_step_ratio_divisor);
+    for (int i1 = 0; i1 < n1; i1 += sA) {
+        if (!stem1[i1].first.IsPresent()) continue;
+        for (int i2 = i1 + 1; i2 < n1; i2 += sA) {
+            if (!stem1[i2].first.IsPresent()) continue;
+            for (int i3 = i2 + 1; i3 < n1; i3 += sA) {
+                if (!stem1[i3].first.IsPresent()) continue;
+                for (int j1 = 0; j1 < n2; j1 += sB) {
+                    if (!stem2[j1].first.IsPresent()) continue;
+                    for (int j2 = j1 + 1; j2 < n2; j2 += sB) {
+                        if (!stem2[j2].first.IsPresent()) continue;
+                        for (int j3 = j2 + 1; j3 < n2; j3 += sB) {
+                            if (!stem2[j3].first.IsPresent()) continue;
+                            Consider(scorer, best, bound, {&stem1[i1].first, &stem1[i2].first, &stem1[i3].first},
+                                     {&stem2[j1].first, &stem2[j2].first, &stem2[j3].first});
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+const PairResiude* MiddleOf(const tPair& entry) {
+    if (entry.first.IsPresent()) return &entry.first;
+    if (entry.second.IsPresent()) return &entry.second;
+    return nullptr;
+}
+
+// Stem-only search around the anchors: the anchor pair with one more stem residue.
+void SearchAnchorTriples(const cHairpin& firstGssu, const cHairpin& secondGssu, const tDravexParameters& parameters,
+                         int firstAnchor, int secondAnchor, double bound, cGssuPairScorer& scorer, tBest& best) {
+    const auto& stem1 = firstGssu.stem.pairs;
+    const auto& stem2 = secondGssu.stem.pairs;
+    const int n1 = static_cast<int>(stem1.size());
+    const int n2 = static_cast<int>(stem2.size());
+    const int sA = Stride(firstGssu, parameters.p_no_head_step_ratio_divisor);
+    const int sB = Stride(secondGssu, parameters.p_no_head_step_ratio_divisor);
+    const tPair& anchor1 = stem1[firstAnchor];
+    const tPair& anchor2 = stem2[secondAnchor];
+    for (int m = 0; m < n1; m += sA) {
+        if (m == firstAnchor) continue;
+        for (int n = 0; n < n2; n += sB) {
+            if (n == secondAnchor) continue;
+            const PairResiude* middle1 = MiddleOf(stem1[m]);
+            const PairResiude* middle2 = MiddleOf(stem2[n]);
+            if (middle1 == nullptr || middle2 == nullptr) continue;
+            Consider(scorer, best, bound, {&anchor1.first, middle1, &anchor1.second},
+                     {&anchor2.first, middle2, &anchor2.second});
+        }
+    }
+}
+
+tSuperpositionResult ToResult(const tBest& best) {
+    tSuperpositionResult result;
+    result.score = best.fit.score;
+    if (best.fit.score == kNoScore) return result;
+    result.rotation = best.fit.rotation;
+    result.translation = best.fit.translation;
+    for (int i = 0; i < 3; ++i) {
+        result.triplet[i].first.chainIndex = best.t1[i]->chainIndex;
+        result.triplet[i].first.residueIndex = best.t1[i]->residueIndex;
+        result.triplet[i].second.chainIndex = best.t2[i]->chainIndex;
+        result.triplet[i].second.residueIndex = best.t2[i]->residueIndex;
+    }
+    return result;
+}
+
+}  // namespace
+
+tGssuNucleotides BuildGssuNucleotides(const cRNAStructure& structure, const cHairpin& gssu) {
+    tGssuNucleotides list;
+    list.structureName = structure.name;
+    list.capacity = structure.GetNtCount();
+    list.points.assign(list.capacity, t3DCoords{});
+    auto append = [&](const PairResiude& residue, const std::string& label) {
+        // Only the structure's first chain takes part in the score.
+        if (residue.chainIndex > 0) return;
+        // GetNtCoords reports a bad index; the type is read only where the residue exists.
+        const t3DCoords& point = structure.GetNtCoords(residue);
+        const auto& chain = structure.ntResidues[0][residue.chainIndex];
+        const bool exists = residue.residueIndex >= 0 && residue.residueIndex < static_cast<int>(chain.size());
+        // A hand-made GSSU may list more residues than the structure has; grow rather than
+        // write past the reserved points.
+        if (list.count < static_cast<int>(list.points.size()))
+            list.points[list.count] = point;
+        else
+            list.points.push_back(point);
+        list.ntTypes.push_back(exists ? boost::algorithm::trim_copy(chain[residue.residueIndex].residueName)
+                                      : std::string());
+        list.labels += label;
+        list.residues.push_back(residue);
+        ++list.count;
+    };
+    const auto& stem = gssu.stem.pairs;
+    for (auto it = stem.rbegin(); it != stem.rend(); ++it)
+        if (it->first.IsPresent()) append(it->first, it->pairType);
+    static const std::string kHeadLabel = "ooooo";
+    for (const tPair& entry : gssu.head.pairs) append(entry.first, kHeadLabel);
+    for (const tPair& entry : stem)
+        if (entry.second.IsPresent()) append(entry.second, entry.pairType);
+    return list;
+}
+
+std::pair<int, double> FindNearest(const std::vector<t3DCoords>& points, int n, const t3DCoords& point) {
+    int index = -1;
+    double best = kNoScore;
+    const int limit = std::min(n, static_cast<int>(points.size()));
+    for (int i = 0; i < limit; ++i) {
+        const double d = Distance(points[i], point);
+        if (d < best) {
+            best = d;
+            index = i;
+        }
+    }
+    return {index, best};
+}
+
+tSuperpositionResult EvaluateCandidate(const cRNAStructure& first, const cHairpin& firstGssu,
+                                       const cRNAStructure& second, const cHairpin& secondGssu,
+                                       const tDravexParameters& parameters, const std::array<PairResiude, 3>& t1,
+                                       const std::array<PairResiude, 3>& t2, double bound) {
+    cGssuPairScorer scorer(first, firstGssu, second, secondGssu, parameters);
+    tBest best;
+    best.t1 = {&t1[0], &t1[1], &t1[2]};
+    best.t2 = {&t2[0], &t2[1], &t2[2]};
+    best.fit = scorer.Evaluate(best.t1, best.t2, bound);
+    return ToResult(best);
+}
+
+tSuperpositionResult CompareGssuPair(const cRNAStructure& first, const cHairpin& firstGssu,
+                                     const cRNAStructure& second, const cHairpin& secondGssu,
+                                     const tDravexParameters& parameters, double bound) {
+    cGssuPairScorer scorer(first, firstGssu, second, secondGssu, parameters);
+    tBest best;
+    const int firstAnchor = AnchorOf(firstGssu);
+    const int secondAnchor = AnchorOf(secondGssu);
+
+    // Sequential over the head entries: each candidate meets the best of all candidates before
+    // it, so the pruning decisions, and with them the result, do not depend on thread timing.
+    const ParallelHairpinMatch body(firstGssu, secondGssu, parameters, firstAnchor, secondAnchor, bound, scorer, best);
+    const int headCount = static_cast<int>(firstGssu.head.pairs.size());
+    for (int h = 0; h < headCount; ++h) body(h);
+
+    if (best.fit.score == kNoScore && firstGssu.GetNtCount() > 3 && secondGssu.GetNtCount() > 3) {
+        if (firstAnchor < 0 || secondAnchor < 0)
+            SearchStemTriples(firstGssu, secondGssu, parameters, bound, scorer, best);
+        else if (firstGssu.head.pairs.empty() || secondGssu.head.pairs.empty())
+            SearchAnchorTriples(firstGssu, secondGssu, parameters, firstAnchor, secondAnchor, bound, scorer, best);
+    }
+    return ToResult(best);
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,190 @@
+#include "compare/superpose.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelvanor {
+
+namespace {
+
+using tVec = std::array<double, 3>;
+
+double Dot3(const tVec& a, const tVec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Scales v to unit length unless it is the zero vector.
+void NormaliseIfNonZero(tVec& v) {
+    const double length2 = Dot3(v, v);
+    if (length2 > 0.0) {
+        const double length = std::sqrt(length2);
+        for (double& c : v) c /= length;
+    }
+}
+
+// Removes from v its component along the unit vector reference and normalises the rest; when
+// too little is left, v becomes a unit vector orthogonal to reference. False when neither
+// works (the reference itself is degenerate).
+bool Orthonormalise(tVec& v, const tVec& reference) {
+    const double projection = Dot3(reference, v);
+    for (int i = 0; i < 3; ++i) v[i] -= projection * reference[i];
+    const double length2 = Dot3(v, v);
+    if (length2 > 0.01) {
+        const double length = std::sqrt(length2);
+        for (double& c : v) c /= length;
+        return true;
+    }
+    // The component of the reference closest to zero (magnitudes above 1 count as 1; the later
+    // index wins a tie) is set to zero, the other two are rotated by 90 degrees.
+    int j = 0;
+    double smallest = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        const double magnitude = std::min(std::fabs(reference[i]), 1.0);
+        if (magnitude <= smallest) {
+            smallest = magnitude;
+            j = i;
+        }
+    }
+    static constexpr int kNext[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+    const int k = kNext[j][0];
+    const int l = kNext[j][1];
+    const double p = std::sqrt(reference[k] * reference[k] + reference[l] * reference[l]);
+    if (!(p > 0.01)) return false;
+    v[j] = 0.0;
+    v[k] = -reference[l] / p;
+    v[l] = reference[k] / p;
+    return true;
+}
+
+tVec Cross(const tVec& a, const tVec& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// Eigenvector of the symmetric matrix rr (six elements) for eigenvalue e, from the row of
+// cofactors with the largest diagonal cofactor.
+tVec CofactorEigenvector(const double rr[6], double e) {
+    double ss[6];
+    ss[0] = (e - rr[2]) * (e - rr[5]) - rr[4] * rr[4];
+    ss[1] = (e - rr[5]) * rr[1] + rr[3] * rr[4];
+    ss[2] = (e - rr[0]) * (e - rr[5]) - rr[3] * rr[3];
+    ss[3] = (e - rr[2]) * rr[3] + rr[1] * rr[4];
+    ss[4] = (e - rr[0]) * rr[4] + rr[1] * rr[3];
+    ss[5] = (e - rr[0]) * (e - rr[2]) - rr[1] * rr[1];
+    const double a0 = std::fabs(ss[0]);
+    const double a2 = std::fabs(ss[2]);
+    const double a5 = std::fabs(ss[5]);
+    tVec v;
+    if (a0 >= a2 && a0 >= a5)
+        v = {ss[0], ss[1], ss[3]};
+    else if (a2 > a0 && a2 >= a5)
+        v = {ss[1], ss[2], ss[4]};
+    else
+        v = {ss[3], ss[4], ss[5]};
+    NormaliseIfNonZero(v);
+    return v;
+}
+
+}  // namespace
+
+tSuperposition Superpose(const tPointSet& first, const tPointSet& second, const tCorrespondence& correspondence) {
+    tSuperposition out;  // rotation starts as the identity
+    const int count = correspondence.length;
+    if (count <= 0) return out;
+
+    double cp[3] = {0.0, 0.0, 0.0};
+    double cq[3] = {0.0, 0.0, 0.0};
+    for (int n = 0; n < count; ++n) {
+        const t3DCoords& p = first.points[correspondence.pairs[n].first];
+        const t3DCoords& q = second.points[correspondence.pairs[n].second];
+        cp[0] += p.x;
+        cp[1] += p.y;
+        cp[2] += p.z;
+        cq[0] += q.x;
+        cq[1] += q.y;
+        cq[2] += q.z;
+    }
+    for (int i = 0; i < 3; ++i) {
+        cp[i] /= count;
+        cq[i] /= count;
+    }
+    out.centroidFirst = {cp[0], cp[1], cp[2]};
+    out.centroidSecond = {cq[0], cq[1], cq[2]};
+
+    double e0 = 0.0;
+    double r[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+    for (int n = 0; n < count; ++n) {
+        const t3DCoords& p = first.points[correspondence.pairs[n].first];
+        const t3DCoords& q = second.points[correspondence.pairs[n].second];
+        const double dp[3] = {p.x - cp[0], p.y - cp[1], p.z - cp[2]};
+        const double dq[3] = {q.x - cq[0], q.y - cq[1], q.z - cq[2]};
+        e0 += dp[0] * dp[0] + dp[1] * dp[1] + dp[2] * dp[2] + dq[0] * dq[0] + dq[1] * dq[1] + dq[2] * dq[2];
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) r[a][b] += dp[a] * dq[b];
+    }
+    const double sigma = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
+                         r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                         r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+
+    // R^T R by its six distinct elements (0,0) (0,1) (1,1) (0,2) (1,2) (2,2).
+    double rr[6];
+    {
+        int m = 0;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i <= j; ++i) {
+                rr[m++] = r[0][i] * r[0][j] + r[1][i] * r[1][j] + r[2][i] * r[2][j];
+            }
+    }
+
+    const double spur = (rr[0] + rr[2] + rr[5]) / 3.0;
+    const double cof = ((rr[2] * rr[5] - rr[4] * rr[4]) + rr[0] * rr[5] - rr[3] * rr[3] + rr[0] * rr[2] - rr[1] * rr[1]) / 3.0;
+    const double det = sigma * sigma;
+    double e[3] = {spur, spur, spur};
+
+    [&] {
+        if (spur <= 0.0) return;
+        // Columns of A: eigenvectors of R^T R; identity when the eigenvalues coincide.
+        tVec a1 = {1.0, 0.0, 0.0};
+        tVec a2 = {0.0, 1.0, 0.0};
+        tVec a3 = {0.0, 0.0, 1.0};
+        const double h = spur * spur - cof;
+        if (h > 0.0) {
+            const double g = (spur * cof - det) / 2.0 - spur * h;
+            const double s = std::sqrt(h);
+            double d = h * h * h - g * g;
+            if (d < 0.0) d = 0.0;
+            const double phi = std::atan2(std::sqrt(d), -g) / 3.0;
+            const double cth = s * std::cos(phi);
+            const double sth = s * 1.73205080756888 * std::sin(phi);
+            e[0] = spur + 2.0 * cth;
+            e[1] = spur - cth + sth;
+            e[2] = spur - cth - sth;
+            a1 = CofactorEigenvector(rr, e[0]);
+            a3 = CofactorEigenvector(rr, e[2]);
+            // The eigenvector of the better separated eigenvalue is the reference.
+            if (e[0] - e[1] > e[1] - e[2]) {
+                if (!Orthonormalise(a3, a1)) return;
+            } else {
+                if (!Orthonormalise(a1, a3)) return;
+            }
+            a2 = Cross(a3, a1);
+        }
+        tVec b1, b2;
+        for (int i = 0; i < 3; ++i) {
+            b1[i] = r[i][0] * a1[0] + r[i][1] * a1[1] + r[i][2] * a1[2];
+            b2[i] = r[i][0] * a2[0] + r[i][1] * a2[1] + r[i][2] * a2[2];
+        }
+        NormaliseIfNonZero(b1);
+        NormaliseIfNonZero(b2);
+        if (!Orthonormalise(b2, b1)) return;
+        const tVec b3 = Cross(b1, b2);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) out.rotation[i][j] = b1[i] * a1[j] + b2[i] * a2[j] + b3[i] * a3[j];
+    }();
+
+    for (double& value : e)
+        if (value < 0.0) value = 0.0;
+    const double root3 = std::sqrt(e[2]);
+    const double d = std::sqrt(e[0]) + std::sqrt(e[1]) + (sigma < 0.0 ? -root3 : root3);
+    out.residual = std::max(0.0, e0 - 2.0 * d);
+    return out;
+}
+
+}  // namespace zelvanor

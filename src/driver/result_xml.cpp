@@ -1,0 +1,305 @@
+#include "driver/result_xml.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include <boost/algorithm/string/trim.hpp>
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include "rapidxml.hpp"
+#include "rapidxml_print.hpp"
+#include "structure/message_error.hpp"
+
+namespace zelvanor {
+
+namespace {
+
+using tXmlDocument = rapidxml::xml_document<>;
+using tXmlNode = rapidxml::xml_node<>;
+
+// Non-finite figures (an empty structure, no mutual pairs) get fixed words instead of the
+// stream's platform-dependent spelling such as "-nan".
+std::string Number(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string DateText(const tTimestamp& t) { return boost::gregorian::to_iso_extended_string(t.date()); }
+
+std::string TimeText(const tTimestamp& t) { return boost::posix_time::to_simple_string(t.time_of_day()); }
+
+std::string DurationText(const tTimestamp& start, const tTimestamp& end) {
+    return boost::posix_time::to_simple_string(end - start);
+}
+
+std::string ChainText(const std::string& override, const std::string& own) { return override.empty() ? own : override; }
+
+std::string ResidueLabel(const PairResiude& residue, const std::string& override) {
+    return ChainText(override, residue.chain) + "-" + residue.number;
+}
+
+std::string AtomLabel(const tPdbAtom& atom, const std::string& override) {
+    return ChainText(override, std::string(1, atom.chainId)) + "-" + atom.residueNumber;
+}
+
+void AppendJoined(std::string& text, const std::string& item) {
+    if (!text.empty()) text += ";";
+    text += item;
+}
+
+// Builds nodes whose names and values live in the document's memory pool.
+class cXmlBuilder {
+public:
+    explicit cXmlBuilder(tXmlDocument& doc) : doc_(doc) {}
+
+    tXmlNode* Element(const std::string& name) {
+        return doc_.allocate_node(rapidxml::node_element, doc_.allocate_string(name.c_str(), name.size()), nullptr,
+                                  name.size(), 0);
+    }
+
+    tXmlNode* TextElement(tXmlNode* parent, const std::string& name, const std::string& value) {
+        tXmlNode* node = Element(name);
+        node->value(doc_.allocate_string(value.c_str(), value.size()), value.size());
+        parent->append_node(node);
+        return node;
+    }
+
+    void Attribute(tXmlNode* node, const std::string& name, const std::string& value) {
+        node->append_attribute(doc_.allocate_attribute(doc_.allocate_string(name.c_str(), name.size()),
+                                                       doc_.allocate_string(value.c_str(), value.size()),
+                                                       name.size(), value.size()));
+    }
+
+private:
+    tXmlDocument& doc_;
+};
+
+std::string StemFirstText(const cHairpin& gssu, const std::string& override) {
+    std::string text;
+    const auto& pairs = gssu.stem.pairs;
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        if (it->first.residueIndex != -1) AppendJoined(text, ResidueLabel(it->first, override));
+    return text;
+}
+
+std::string HeadText(const cHairpin& gssu, const std::string& override) {
+    std::string text;
+    for (const tPair& entry : gssu.head.pairs) AppendJoined(text, ResidueLabel(entry.first, override));
+    return text;
+}
+
+std::string StemSecondText(const cHairpin& gssu, const std::string& override) {
+    std::string text;
+    for (const tPair& entry : gssu.stem.pairs)
+        if (entry.second.residueIndex != -1) AppendJoined(text, ResidueLabel(entry.second, override));
+    return text;
+}
+
+void AddGssuList(cXmlBuilder& xml, tXmlNode* parent, int which, const cRNAStructure& structure,
+                 const std::string& override) {
+    tXmlNode* list = xml.Element("GSSUs" + std::to_string(which));
+    for (std::size_t i = 0; i < structure.gssus.size(); ++i) {
+        const cHairpin& gssu = structure.gssus[i];
+        tXmlNode* node = xml.Element("GSSU" + std::to_string(i + 1));
+        xml.TextElement(node, "stem1", StemFirstText(gssu, override));
+        xml.TextElement(node, "head", HeadText(gssu, override));
+        xml.TextElement(node, "stem2", StemSecondText(gssu, override));
+        list->append_node(node);
+    }
+    parent->append_node(list);
+}
+
+// The agreement of the superposition itself: mutual nearest neighbours of the representative
+// atoms and the figures derived from them.
+struct tAgreement {
+    std::vector<std::pair<int, int>> mutualPairs;
+    double rmsd = 0.0;
+    int aligned = 0;
+    int exact = 0;
+};
+
+tAgreement MeasureAgreement(const std::vector<tPdbAtom>& a, const std::vector<tPdbAtom>& b,
+                            std::vector<std::vector<int>>& collector, double threshold) {
+    const std::size_t nA = a.size();
+    const std::size_t nB = b.size();
+    std::vector<double> distance(nA * nB);
+    std::vector<unsigned char> hits(nA * nB, 0);
+    for (std::size_t i = 0; i < nA; ++i) {
+        double best = 1000000.0;
+        std::size_t nearest = nB;
+        for (std::size_t j = 0; j < nB; ++j) {
+            const double d = Distance(a[i].coords, b[j].coords);
+            distance[i * nB + j] = d;
+            if (d < best) {
+                best = d;
+                nearest = j;
+            }
+        }
+        if (nearest < nB) ++hits[i * nB + nearest];
+    }
+
+    const bool collecting = threshold > 0;
+    if (collecting) collector.emplace_back();
+    for (std::size_t j = 0; j < nB; ++j) {
+        double best = 100000.0;
+        std::size_t nearest = nA;
+        for (std::size_t i = 0; i < nA; ++i) {
+            const double d = distance[i * nB + j];
+            if (d < best) {
+                best = d;
+                nearest = i;
+            }
+        }
+        if (nearest < nA) ++hits[nearest * nB + j];
+        if (collecting) collector.back().push_back(nearest < nA && threshold > best ? static_cast<int>(nearest) : -1);
+    }
+
+    tAgreement agreement;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < nA; ++i)
+        for (std::size_t j = 0; j < nB; ++j) {
+            if (hits[i * nB + j] != 2) continue;
+            agreement.mutualPairs.emplace_back(static_cast<int>(i), static_cast<int>(j));
+            sum += Distance(a[i].coords, b[j].coords);
+            if (distance[i * nB + j] <= 4.0) {
+                ++agreement.aligned;
+                if (boost::algorithm::trim_copy(a[i].residueName) == boost::algorithm::trim_copy(b[j].residueName))
+                    ++agreement.exact;
+            }
+        }
+    agreement.rmsd = std::sqrt(sum / static_cast<double>(agreement.mutualPairs.size()));
+    return agreement;
+}
+
+std::string CoordinatesText(const std::vector<tPdbAtom>& atoms, const std::string& override) {
+    std::string text;
+    for (const tPdbAtom& atom : atoms)
+        text += AtomLabel(atom, override) + "-" + boost::algorithm::trim_copy(atom.residueName) + "[" +
+                Number(atom.coords.x) + ";" + Number(atom.coords.y) + ";" + Number(atom.coords.z) + "]";
+    return text;
+}
+
+std::string TripletText(const tSuperpositionResult& result, const cRNAStructure& first, const cRNAStructure& second,
+                        const std::string& firstOverride, const std::string& secondOverride) {
+    std::string text;
+    for (std::size_t i = 0; i < result.triplet.size(); ++i) {
+        try {
+            const tPdbAtom atom1 = first.GetNtResidue(result.triplet[i].first);
+            const tPdbAtom atom2 = second.GetNtResidue(result.triplet[i].second);
+            if (i > 0) text += ";";
+            text += AtomLabel(atom1, firstOverride) + ":" + AtomLabel(atom2, secondOverride);
+        } catch (const cMessageError&) {
+            text += "none";
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string BuildResultXml(const std::string& fileName, tSuperpositionResult result, const cRNAStructure& first,
+                           const cRNAStructure& second, const std::string& id1, const std::string& id2,
+                           const std::string& firstChainOverride, const std::string& secondChainOverride,
+                           std::vector<std::vector<int>>& alignmentCollector, double alignmentThreshold) {
+    const std::vector<tPdbAtom> atoms1 = first.GetAllNtResidues();
+    std::vector<tPdbAtom> atoms2 = second.GetAllNtResidues();
+    for (tPdbAtom& atom : atoms2) atom.Transform(result.rotation, result.translation);
+    const int ntCount1 = static_cast<int>(atoms1.size());
+    const int ntCount2 = static_cast<int>(atoms2.size());
+    const int smaller = std::min(ntCount1, ntCount2);
+
+    const tAgreement agreement = MeasureAgreement(atoms1, atoms2, alignmentCollector, alignmentThreshold);
+
+    tXmlDocument doc;
+    cXmlBuilder xml(doc);
+    tXmlNode* root = xml.Element("dravex");
+    doc.append_node(root);
+    tXmlNode* meta = xml.Element("meta");
+    tXmlNode* resultNode = xml.Element("result");
+
+    tXmlNode* time = xml.Element("time");
+    xml.Attribute(time, "start_date", DateText(result.startTime));
+    xml.Attribute(time, "end_date", DateText(result.endTime));
+    xml.Attribute(time, "start_time", TimeText(result.startTime));
+    xml.Attribute(time, "end_time", TimeText(result.endTime));
+    xml.Attribute(time, "run_time_ms", DurationText(result.startTime, result.endTime));
+    xml.Attribute(time, "id1", id1);
+    xml.Attribute(time, "id2", id2);
+    meta->append_node(time);
+
+    tXmlNode* size = xml.Element("size");
+    xml.Attribute(size, "nt_cnt1", std::to_string(ntCount1));
+    xml.Attribute(size, "nt_cnt2", std::to_string(ntCount2));
+    xml.Attribute(size, "gssu_cnt1", std::to_string(first.gssus.size()));
+    xml.Attribute(size, "gssu_cnt2", std::to_string(second.gssus.size()));
+    meta->append_node(size);
+
+    tXmlNode* gssus = xml.Element("GSSUs");
+    AddGssuList(xml, gssus, 1, first, firstChainOverride);
+    AddGssuList(xml, gssus, 2, second, secondChainOverride);
+    meta->append_node(gssus);
+    root->append_node(meta);
+
+    xml.TextElement(resultNode, "score", Number(result.score));
+    xml.TextElement(resultNode, "p-value", Number(ScorePValue(result.score, smaller)));
+
+    const tMatrix3& m = result.rotation;
+    std::string rotation = "[";
+    for (int r = 0; r < 3; ++r) {
+        if (r > 0) rotation += ",";
+        rotation += "[" + Number(m[r][0]) + "," + Number(m[r][1]) + "," + Number(m[r][2]) + "]";
+    }
+    rotation += "]";
+    xml.TextElement(resultNode, "rotation", rotation);
+    const t3DCoords& t = result.translation;
+    xml.TextElement(resultNode, "translation", "[" + Number(t.x) + "," + Number(t.y) + "," + Number(t.z) + "]");
+
+    for (int s = 0; s < 2; ++s) {
+        std::string text;
+        for (const tNearestNeighbour& nn : result.nnSets[s])
+            AppendJoined(text, nn.names.first + ";" + nn.names.second + ";" + Number(nn.distance));
+        xml.TextElement(resultNode, "NNSet" + std::to_string(s + 1), text);
+    }
+
+    std::string mutual;
+    for (const auto& [i, j] : agreement.mutualPairs)
+        AppendJoined(mutual, AtomLabel(atoms1[i], firstChainOverride) + "_" + atoms1[i].insertionCode + ";" +
+                                 AtomLabel(atoms2[j], secondChainOverride) + "_" + atoms2[j].insertionCode);
+    xml.TextElement(resultNode, "mutualNNSet", mutual);
+    xml.TextElement(resultNode, "RMSD", Number(agreement.rmsd));
+    xml.TextElement(resultNode, "cnt_aligned_nucleotides", std::to_string(agreement.aligned));
+    xml.TextElement(resultNode, "cnt_exact_based_matches", std::to_string(agreement.exact));
+    xml.TextElement(resultNode, "PSI", Number(static_cast<double>(agreement.aligned) / smaller));
+    xml.TextElement(resultNode, "PID", Number(static_cast<double>(agreement.exact) / smaller));
+    xml.TextElement(resultNode, "superposed_representative_coordinates1", CoordinatesText(atoms1, firstChainOverride));
+    xml.TextElement(resultNode, "superposed_representative_coordinates2", CoordinatesText(atoms2, secondChainOverride));
+
+    std::string aligned;
+    for (const auto& [i, j] : result.alignedGssus) AppendJoined(aligned, std::to_string(i + 1) + "-" + std::to_string(j + 1));
+    xml.TextElement(resultNode, "aligned_GSSUs", aligned);
+    xml.TextElement(resultNode, "superposition_triplet",
+                    TripletText(result, first, second, firstChainOverride, secondChainOverride));
+    root->append_node(resultNode);
+
+    std::string text;
+    rapidxml::print(std::back_inserter(text), doc);
+
+    if (boost::algorithm::trim_copy(fileName).empty()) return text;
+    std::ofstream out(fileName);
+    if (!out) {
+        std::cerr << "Problem with opening the log file " << fileName << "." << std::endl;
+        return std::string();
+    }
+    out << text;
+    return std::string();
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,170 @@
+// Comparisons of the bundled RNA-Puzzles structures against the golden figures.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <tbb/global_control.h>
+
+#include "compare/compare_structures.hpp"
+#include "compare/gssu_match.hpp"
+
+namespace zelvanor {
+namespace {
+
+const std::string kExamples = ZELVANOR_EXAMPLES;
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    if (!text.empty() && text.back() == separator) parts.emplace_back();
+    return parts;
+}
+
+std::string DnaPath(const std::string& pdbPath) {
+    return std::filesystem::path(pdbPath).replace_extension(".out").string();
+}
+
+// Loads each (path, chains) once for the whole test program.
+const cRNAStructure& Load(const std::string& relativePath, const std::string& chains) {
+    static std::map<std::string, std::unique_ptr<cRNAStructure>> cache;
+    const std::string key = relativePath + "|" + chains;
+    auto& slot = cache[key];
+    if (!slot) {
+        const std::string path = kExamples + "/" + relativePath;
+        slot = std::make_unique<cRNAStructure>(path, DnaPath(path), chains, "", "");
+    }
+    return *slot;
+}
+
+struct tGoldenPair {
+    std::string pdb1, chains1, pdb2, chains2;
+    bool extra = false;
+    double score = 0.0;
+    std::string alignedGssus;  // 1-based "a-b" items joined by ";"
+    std::vector<double> rotation;
+    std::vector<double> translation;
+};
+
+std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> values;
+    for (const std::string& item : Split(text, ',')) values.push_back(std::stod(item));
+    return values;
+}
+
+std::vector<tGoldenPair> GoldenPairs() {
+    std::ifstream in(std::string(ZELVANOR_TEST_DATA) + "/expected/pairs.tsv");
+    std::string line;
+    std::getline(in, line);
+    const std::vector<std::string> header = Split(line, '\t');
+    std::map<std::string, std::size_t> column;
+    for (std::size_t i = 0; i < header.size(); ++i) column[header[i]] = i;
+    std::vector<tGoldenPair> pairs;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        const std::vector<std::string> f = Split(line, '\t');
+        tGoldenPair p;
+        p.pdb1 = f[column.at("pdb1")];
+        p.chains1 = f[column.at("chains1")];
+        p.pdb2 = f[column.at("pdb2")];
+        p.chains2 = f[column.at("chains2")];
+        p.extra = f[column.at("extra_superposition")] == "1";
+        p.score = std::stod(f[column.at("score")]);
+        p.alignedGssus = f[column.at("aligned_GSSUs")];
+        p.rotation = Numbers(f[column.at("rotation")]);
+        p.translation = Numbers(f[column.at("translation")]);
+        pairs.push_back(p);
+    }
+    return pairs;
+}
+
+std::string AlignedText(const tSuperpositionResult& result) {
+    std::string text;
+    for (const auto& [a, b] : result.alignedGssus) {
+        if (!text.empty()) text += ";";
+        text += std::to_string(a + 1) + "-" + std::to_string(b + 1);
+    }
+    return text;
+}
+
+TEST(CompareRealData, GoldenPairsReproduce) {
+    const std::vector<tGoldenPair> golden = GoldenPairs();
+    ASSERT_EQ(golden.size(), 170u);
+    for (const tGoldenPair& g : golden) {
+        SCOPED_TRACE(g.pdb1 + " vs " + g.pdb2 + (g.extra ? " (extra)" : ""));
+        const tSuperpositionResult r =
+            CompareStructures(Load(g.pdb1, g.chains1), Load(g.pdb2, g.chains2), tDravexParameters{}, g.extra);
+        EXPECT_NEAR(r.score, g.score, 1e-9 * std::abs(g.score));
+        EXPECT_EQ(AlignedText(r), g.alignedGssus);
+        ASSERT_EQ(g.rotation.size(), 9u);
+        for (int i = 0; i < 9; ++i) EXPECT_NEAR(r.rotation[i / 3][i % 3], g.rotation[i], 1e-6);
+        ASSERT_EQ(g.translation.size(), 3u);
+        EXPECT_NEAR(r.translation.x, g.translation[0], 1e-5);
+        EXPECT_NEAR(r.translation.y, g.translation[1], 1e-5);
+        EXPECT_NEAR(r.translation.z, g.translation[2], 1e-5);
+    }
+}
+
+std::vector<std::string> BundledStructures() {
+    std::vector<std::string> paths;
+    for (const auto& target : std::filesystem::directory_iterator(kExamples + "/puzzles")) {
+        if (!target.is_directory()) continue;
+        for (const auto& file : std::filesystem::directory_iterator(target.path()))
+            if (file.path().extension() == ".pdb")
+                paths.push_back(std::filesystem::relative(file.path(), kExamples).string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST(CompareRealData, EveryStructureMatchesItself) {
+    const std::vector<std::string> paths = BundledStructures();
+    ASSERT_EQ(paths.size(), 50u);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const cRNAStructure& s = Load(path, "");
+        const tSuperpositionResult r = CompareStructures(s, s, tDravexParameters{}, false);
+        EXPECT_LT(r.score, 1e-9);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(r.rotation[i][j], i == j ? 1.0 : 0.0, 1e-9);
+        EXPECT_NEAR(r.translation.x, 0.0, 1e-7);
+        EXPECT_NEAR(r.translation.y, 0.0, 1e-7);
+        EXPECT_NEAR(r.translation.z, 0.0, 1e-7);
+        // The placement maps every nucleotide onto itself.
+        ASSERT_EQ(r.nnSets[0].size(), static_cast<std::size_t>(s.GetNtCount()));
+        for (const tNearestNeighbour& nn : r.nnSets[0]) {
+            EXPECT_EQ(nn.names.first, nn.names.second);
+            EXPECT_LT(nn.distance, 1e-6);
+        }
+    }
+}
+
+// The head search result is the sequential one whatever the number of threads, so the
+// numbers are bit-identical.
+TEST(CompareRealData, ThreadCountDoesNotChangeResults) {
+    const std::vector<tGoldenPair> golden = GoldenPairs();
+    std::vector<tSuperpositionResult> results[2];
+    for (int threads : {1, 2}) {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        for (std::size_t i = 0; i < golden.size(); i += 17) {
+            const tGoldenPair& g = golden[i];
+            tSuperpositionResult r =
+                CompareStructures(Load(g.pdb1, g.chains1), Load(g.pdb2, g.chains2), tDravexParameters{}, g.extra);
+            r.startTime = r.endTime = tTimestamp();
+            results[threads - 1].push_back(r);
+        }
+    }
+    ASSERT_EQ(results[0].size(), results[1].size());
+    for (std::size_t i = 0; i < results[0].size(); ++i) EXPECT_TRUE(results[0][i] == results[1][i]) << i;
+}
+
+}  // namespace
+}  // namespace zelvanor

@@ -1,0 +1,280 @@
+#include "structure/average_archive.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "structure/message_error.hpp"
+
+namespace zelvanor {
+namespace {
+
+std::filesystem::path TempPath(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("zelvanor_archive_" + name);
+}
+
+tPdbAtom Atom(char chain, const std::string& number, double x, double y, double z, bool isAtom) {
+    tPdbAtom atom;
+    atom.coords = {x, y, z};
+    atom.atomName = " C4'";
+    atom.residueName = number.size() % 2 ? "G" : "C";
+    atom.chainId = chain;
+    atom.element = " C";
+    atom.altLoc = 'B';
+    atom.residueNumber = number;
+    atom.insertionCode = number == "3" ? 'A' : ' ';
+    atom.occupancy = 1.0 / 3.0;
+    atom.isAtom = isAtom;
+    return atom;
+}
+
+PairResiude Residue(const std::string& chain, const std::string& number, int chainIndex, int residueIndex) {
+    PairResiude residue;
+    residue.chain = chain;
+    residue.number = number;
+    residue.base = "G";
+    residue.name = "..G";
+    residue.chainIndex = chainIndex;
+    residue.residueIndex = residueIndex;
+    return residue;
+}
+
+tPair Pair(const PairResiude& first, const PairResiude& second, int gssuIndex) {
+    tPair pair;
+    pair.first = first;
+    pair.second = second;
+    pair.pairType = "-----";
+    pair.helixMark = '|';
+    pair.gssuIndex = gssuIndex;
+    return pair;
+}
+
+// Two models of two chains, base pairs in both orientations, and a GSSU whose stem holds an
+// unpaired entry on each side; coordinates chosen so that any loss of digits shows.
+MAResult SampleResult() {
+    MAResult result;
+    cRNAStructure& s = result.average;
+    s.name = "1EHZ";
+    s.chainResidueNames = {{"G", "C"}, {"A"}};
+    s.helices.resize(1);
+    s.turns.resize(2);
+    s.connections.push_back({7, {8, 9}});
+    for (int model = 0; model < 2; ++model) {
+        const double shift = model * 0.1;
+        s.models.push_back({{Atom('A', "1", 0.1 + shift, 1.0 / 7.0, -2.5e-12, true),
+                             Atom('A', "2", std::nextafter(1.0, 2.0), -0.0, 123456.789, false)},
+                            {Atom('B', "3", 5e-324, 1e300, std::sqrt(2.0) + shift, true)}});
+    }
+    s.ntResidues = s.models;
+    s.ntResidues[1][1][0].occupancy = 0.7;
+    s.reservedText1.clear();
+    s.reservedText2.clear();
+
+    const PairResiude a1 = Residue("A", "1", 0, 0), a2 = Residue("A", "2", 0, 1), b3 = Residue("B", "3", 1, 0);
+    const tPair ab = Pair(a1, b3, 4), ba = Pair(b3, a1, 4);
+    s.pairs = {ab, ba};
+    s.pairsByChain["A"] = {ab};
+    s.pairsByChain["B"] = {ba};
+    cHairpin gssu;
+    gssu.stem.pairs = {ab, Pair(a2, PairResiude{}, 1), Pair(PairResiude{}, Residue("B", "3", 1, 0), 2)};
+    gssu.head.pairs = {Pair(a2, PairResiude{}, 3)};
+    s.gssus = {gssu, cHairpin{}};
+    s.gssusByChain["A"] = {gssu};
+    s.gssusByChain["B"] = {gssu, cHairpin{}};
+
+    result.names = {"1ehz-AB", "solu-A"};
+    result.distances = {0.1 + 0.2, std::numeric_limits<double>::max()};
+    result.mean = 2.0 / 3.0;
+    result.deviation = std::numeric_limits<double>::denorm_min() * 3;
+    result.superpositions.resize(2);
+    result.superpositions[0].score = 1.5;
+    return result;
+}
+
+std::vector<tPair> WithoutGssuIndex(std::vector<tPair> pairs) {
+    for (tPair& pair : pairs) pair.gssuIndex = 0;
+    return pairs;
+}
+
+cHairpin WithoutGssuIndex(cHairpin gssu) {
+    gssu.stem.pairs = WithoutGssuIndex(gssu.stem.pairs);
+    gssu.head.pairs = WithoutGssuIndex(gssu.head.pairs);
+    return gssu;
+}
+
+std::vector<cHairpin> WithoutGssuIndex(std::vector<cHairpin> gssus) {
+    for (cHairpin& gssu : gssus) gssu = WithoutGssuIndex(gssu);
+    return gssus;
+}
+
+void ExpectSameBits(const tModels& expected, const tModels& actual) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (std::size_t m = 0; m < expected.size(); ++m) {
+        ASSERT_EQ(expected[m].size(), actual[m].size());
+        for (std::size_t c = 0; c < expected[m].size(); ++c) {
+            ASSERT_EQ(expected[m][c].size(), actual[m][c].size());
+            for (std::size_t a = 0; a < expected[m][c].size(); ++a) {
+                const tPdbAtom& e = expected[m][c][a];
+                const tPdbAtom& r = actual[m][c][a];
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(e.coords.x), std::bit_cast<std::uint64_t>(r.coords.x));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(e.coords.y), std::bit_cast<std::uint64_t>(r.coords.y));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(e.coords.z), std::bit_cast<std::uint64_t>(r.coords.z));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(e.occupancy), std::bit_cast<std::uint64_t>(r.occupancy));
+                EXPECT_EQ(e, r);
+            }
+        }
+    }
+}
+
+// What the stored sample must look like after loading: everything the comparison and the
+// writers read, bit for bit, with the members the file does not carry left empty.
+void ExpectLoadedSample(const MAResult& loaded) {
+    const MAResult stored = SampleResult();
+    const cRNAStructure& s = stored.average;
+    const cRNAStructure& r = loaded.average;
+
+    ExpectSameBits(s.models, r.models);
+    ExpectSameBits(s.ntResidues, r.ntResidues);
+    EXPECT_EQ(WithoutGssuIndex(s.pairs), r.pairs);
+    ASSERT_EQ(r.pairsByChain.size(), 2u);
+    EXPECT_EQ(WithoutGssuIndex(s.pairsByChain.at("A")), r.pairsByChain.at("A"));
+    EXPECT_EQ(WithoutGssuIndex(s.pairsByChain.at("B")), r.pairsByChain.at("B"));
+    EXPECT_EQ(WithoutGssuIndex(s.gssus), r.gssus);
+    ASSERT_EQ(r.gssusByChain.size(), 2u);
+    EXPECT_EQ(WithoutGssuIndex(s.gssusByChain.at("A")), r.gssusByChain.at("A"));
+    EXPECT_EQ(WithoutGssuIndex(s.gssusByChain.at("B")), r.gssusByChain.at("B"));
+
+    // The unpaired entries keep their absent side.
+    ASSERT_EQ(r.gssus[0].stem.pairs.size(), 3u);
+    EXPECT_EQ(r.gssus[0].stem.pairs[1].second.residueIndex, -1);
+    EXPECT_EQ(r.gssus[0].stem.pairs[1].second.chainIndex, -1);
+    EXPECT_EQ(r.gssus[0].stem.pairs[2].first.residueIndex, -1);
+    EXPECT_EQ(r.gssus[0].stem.pairs[2].second.residueIndex, 0);
+
+    // The accessors answer as for the stored structure.
+    EXPECT_EQ(r.GetNtCount(), s.GetNtCount());
+    EXPECT_EQ(r.GetAllNtResidues(), s.GetAllNtResidues());
+    EXPECT_EQ(r.GetNtResidue(r.pairs[1].first), s.GetNtResidue(s.pairs[1].first));
+    EXPECT_EQ(r.GetGssu(0).GetNtCount(), s.GetGssu(0).GetNtCount());
+
+    EXPECT_EQ(r.name, "");
+    EXPECT_TRUE(r.chainResidueNames.empty());
+    EXPECT_TRUE(r.helices.empty());
+    EXPECT_TRUE(r.turns.empty());
+    EXPECT_TRUE(r.connections.empty());
+    EXPECT_EQ(r.reservedText1, "");
+    EXPECT_EQ(r.reservedText2, "");
+
+    EXPECT_EQ(loaded.names, stored.names);
+    ASSERT_EQ(loaded.distances.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(loaded.distances[k]), std::bit_cast<std::uint64_t>(stored.distances[k]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(loaded.mean), std::bit_cast<std::uint64_t>(stored.mean));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(loaded.deviation), std::bit_cast<std::uint64_t>(stored.deviation));
+    EXPECT_TRUE(loaded.superpositions.empty());
+}
+
+TEST(AverageArchive, RoundTripRestoresEveryStoredMemberBitForBit) {
+    const auto path = TempPath("round_trip.aver");
+    ASSERT_TRUE(StoreAverage(SampleResult(), path.string()));
+    ExpectLoadedSample(LoadAverage(path.string()));
+    std::filesystem::remove(path);
+}
+
+// Written by StoreAverage from SampleResult(); a change of the stored records or their order
+// makes this file unreadable or different.
+TEST(AverageArchive, ReadsAFileWrittenByAnEarlierBuild) {
+    ExpectLoadedSample(LoadAverage(std::string(ZELVANOR_TEST_DATA) + "/average/sample.aver"));
+}
+
+TEST(AverageArchive, StoredStructuresCarryTrackingAndAnObjectId) {
+    const auto path = TempPath("tracking.aver");
+    MAResult result;
+    result.average.reservedText1 = "";
+    ASSERT_TRUE(StoreAverage(result, path.string()));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    // After the header: the MAResult's class information (untracked, version 0), then the
+    // structure's class information (tracked, version 0) and its object id 0.
+    const std::string content = text.str();
+    const std::size_t signature = content.find("serialization::archive ");
+    ASSERT_NE(signature, std::string::npos);
+    std::istringstream fields(content.substr(signature + std::string("serialization::archive ").size()));
+    int libraryVersion = 0, resultTracking = -1, resultVersion = -1, structureTracking = -1, structureVersion = -1,
+        objectId = -1;
+    fields >> libraryVersion >> resultTracking >> resultVersion >> structureTracking >> structureVersion >> objectId;
+    EXPECT_GE(libraryVersion, 14);
+    EXPECT_EQ(resultTracking, 0);
+    EXPECT_EQ(resultVersion, 0);
+    EXPECT_EQ(structureTracking, 1);
+    EXPECT_EQ(structureVersion, 0);
+    EXPECT_EQ(objectId, 0);
+    std::filesystem::remove(path);
+}
+
+TEST(AverageArchive, UnwritablePathStoresNothing) {
+    EXPECT_FALSE(StoreAverage(SampleResult(), (TempPath("no_such_dir") / "x.aver").string()));
+}
+
+struct BadArchiveCase {
+    const char* name;
+    const char* content;  // nullptr: the file does not exist
+};
+
+void PrintTo(const BadArchiveCase& c, std::ostream* os) { *os << c.name; }
+
+class BadArchive : public ::testing::TestWithParam<BadArchiveCase> {};
+
+TEST_P(BadArchive, ThrowsTheComposedReadingMessage) {
+    const auto path = TempPath(std::string("bad_") + GetParam().name + ".aver");
+    std::filesystem::remove(path);
+    if (GetParam().content) {
+        std::ofstream out(path);
+        out << GetParam().content;
+    }
+    const std::string prefix = "There was a problem reading the average structure from " + path.string() + ": ";
+    try {
+        LoadAverage(path.string());
+        ADD_FAILURE() << "no exception";
+    } catch (const cMessageError& e) {
+        EXPECT_FALSE(e.IsFixed());
+        const std::string text = e.what();
+        EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+        EXPECT_GT(text.size(), prefix.size());  // the reason follows
+    }
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadArchive,
+                         ::testing::Values(BadArchiveCase{"Missing", nullptr}, BadArchiveCase{"Empty", ""},
+                                           BadArchiveCase{"NotAnArchive", "HEADER 1EHZ\nATOM 1\n"},
+                                           BadArchiveCase{"Truncated",
+                                                          "22 serialization::archive 17 0 0 0 0 1 0 0 2"}));
+
+TEST(AverageArchive, TruncatedCopyOfARealFileThrowsTheMessage) {
+    const auto full = TempPath("full.aver");
+    ASSERT_TRUE(StoreAverage(SampleResult(), full.string()));
+    std::ifstream in(full);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    const auto cut = TempPath("cut.aver");
+    {
+        std::ofstream out(cut);
+        out << content.substr(0, content.size() / 2);
+    }
+    EXPECT_THROW(LoadAverage(cut.string()), cMessageError);
+    std::filesystem::remove(full);
+    std::filesystem::remove(cut);
+}
+
+}  // namespace
+}  // namespace zelvanor
