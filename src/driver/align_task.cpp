@@ -1,12 +1,122 @@
 #include "driver/align_task.hpp"
 
+#include <fstream>
 #include <iostream>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_group.h>
+
+#include "average/ma_result.hpp"
+#include "average/structure_set.hpp"
+#include "compare/compare_structures.hpp"
+#include "driver/result_xml.hpp"
+#include "driver/run_config.hpp"
+#include "structure/average_archive.hpp"
+#include "structure/message_error.hpp"
 
 namespace zelvanor {
 
-int RunAlign(const tOptionMap&, bool, const std::vector<tStructureLinks>&) {
-    std::cerr << "The align task is not available in this build." << std::endl;
-    return 1;
+namespace {
+
+// Compares dataset structures with the average; iteration k writes only slot k.
+class ParallelMainBlock {
+public:
+    ParallelMainBlock(const cRNAStructure& average, const cStructureSet& dataset,
+                      std::vector<tSuperpositionResult>& results)
+        : average_(average), dataset_(dataset), results_(results) {}
+
+    void operator()(const tbb::blocked_range<int>& range) const {
+        for (int k = range.begin(); k != range.end(); ++k) {
+            const tDravexParameters parameters = CurrentParameters();
+            results_[static_cast<std::size_t>(k)] = CompareSymmetric(average_, dataset_.Structure(k), parameters);
+        }
+    }
+
+private:
+    const cRNAStructure& average_;
+    const cStructureSet& dataset_;
+    std::vector<tSuperpositionResult>& results_;
+};
+
+}  // namespace
+
+int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructureLinks>& structures) {
+    const std::string averageFile = RequiredOption<std::string>(options, "l-input-file");
+    const std::string outputPath = RequiredOption<std::string>(options, "l-output-path");
+    const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "l-log-file"));
+    ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
+    InitScheduler(GetRunConfig().threads);
+
+    std::cout << "Reading the average structure..." << std::endl;
+    MAResult average;
+    try {
+        average = LoadAverage(averageFile);
+    } catch (const cMessageError& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "There was a problem reading the average structure from " << averageFile << ": " << e.what()
+                  << std::endl;
+        return 1;
+    }
+    std::cout << "Mean     : " << average.mean << std::endl;
+    std::cout << "Deviation: " << average.deviation << std::endl;
+
+    std::cout << "Reading the dataset..." << std::endl;
+    cStructureSet dataset;
+    try {
+        if (xmlMode)
+            LoadStructures(structures, dataset);
+        else
+            dataset = ReadStructureList(RequiredOption<std::string>(options, "l-dataset-file"));
+    } catch (const cMessageError& e) {
+        std::cerr << (e.IsFixed() ? "There was a problem when parsing: " : "There was a problem parsing: ") << e.what()
+                  << std::endl;
+        return 1;
+    } catch (const cUsageError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Not one of the system's own messages: reported like a text built at run time.
+        std::cerr << "There was a problem parsing: " << e.what() << std::endl;
+        return 1;
+    }
+
+    if (dataset.count == 0) {
+        std::cerr << "Error: size of the input dataset cannot be 0" << std::endl;
+        return 1;
+    }
+
+    const int n = dataset.count;
+    std::vector<tSuperpositionResult> results(static_cast<std::size_t>(n));
+    std::cout << "Comparing the dataset to the average structure..." << std::endl;
+    try {
+        tbb::task_group_context context;
+        tbb::parallel_for(tbb::blocked_range<int>(0, n, 1), ParallelMainBlock(average.average, dataset, results),
+                          tbb::auto_partitioner(), context);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    }
+
+    for (int k = 0; k < n; ++k)
+        std::cout << dataset.names[static_cast<std::size_t>(k)] << " - aver : "
+                  << results[static_cast<std::size_t>(k)].score << "; " << std::endl;
+
+    if (!logPath.empty()) {
+        std::ofstream log(logPath);
+        if (!log) {
+            std::cerr << "There was a problem opening the log file " << logPath << "." << std::endl;
+        } else {
+            for (int k = 0; k < n; ++k) {
+                std::vector<std::vector<int>> collector;
+                log << BuildResultXml("", results[static_cast<std::size_t>(k)], average.average, dataset.Structure(k),
+                                      "", "", "A", "", collector, 0.0);
+            }
+        }
+    }
+    return 0;
 }
 
 }  // namespace zelvanor

@@ -1,0 +1,301 @@
+#include "driver/align_task.hpp"
+
+#include <gtest/gtest.h>
+#include <rapidxml.hpp>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "average/ma_result.hpp"
+#include "average/structure_set.hpp"
+#include "compare/compare_structures.hpp"
+#include "structure/average_archive.hpp"
+
+namespace fs = std::filesystem;
+
+namespace zelvanor {
+namespace {
+
+struct tToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+fs::path MakeTempDir(const std::string& tag) {
+    std::string pattern = (fs::temp_directory_path() / ("zelvanor-" + tag + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+tToolRun RunTool(const std::string& arguments, const fs::path& workDir, const fs::path& outDir) {
+    const fs::path out = outDir / "stdout.txt";
+    const fs::path err = outDir / "stderr.txt";
+    const std::string command = "cd '" + workDir.string() + "' && '" + ZELVANOR_EXECUTABLE + "' " + arguments +
+                                " > '" + out.string() + "' 2> '" + err.string() + "' < /dev/null";
+    const int raw = std::system(command.c_str());
+    tToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+}
+
+const fs::path kExamples = ZELVANOR_EXAMPLES;
+
+// A copy of a bundled list file with its paths made absolute.
+fs::path AbsoluteList(const fs::path& dir, const std::string& listName) {
+    std::ifstream in(kExamples / "sets" / listName);
+    std::ostringstream out;
+    int inGroup = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) {
+            inGroup = 0;
+            out << "\n";
+            continue;
+        }
+        out << (inGroup < 2 ? (kExamples / line).string() : line) << "\n";
+        ++inGroup;
+    }
+    const fs::path path = dir / ("absolute-" + listName);
+    std::ofstream(path) << out.str();
+    return path;
+}
+
+// A list file naming the given PDB / 3DNA pairs (relative to the examples folder) with chains.
+fs::path WriteList(const fs::path& path, const std::vector<std::vector<std::string>>& entries) {
+    std::ofstream out(path);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) out << "\n";
+        out << (kExamples / entries[i][0]).string() << "\n" << (kExamples / entries[i][1]).string() << "\n"
+            << entries[i][2] << "\n";
+    }
+    return path;
+}
+
+// One average of rp21 built by the program, then aligned against in every test.
+class AlignToRp21 : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new fs::path(MakeTempDir("align"));
+        const tToolRun run = RunTool("-a --a-input-file sets/rp21.txt --a-output-path '" + dir_->string() +
+                                         "' --a-output-file-prefix avg",
+                                     kExamples, *dir_);
+        averageStatus_ = run.status;
+        averageOut_ = new std::string(run.out);
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(*dir_);
+        delete dir_;
+        delete averageOut_;
+    }
+    void SetUp() override { ASSERT_EQ(averageStatus_, 0) << "the average could not be built"; }
+
+    static const fs::path& Dir() { return *dir_; }
+    static std::string Aver() { return (*dir_ / "avg.aver").string(); }
+
+    tToolRun Align(const std::string& dataset, const std::string& extra = "") {
+        return RunTool("-l --l-input-file '" + Aver() + "' --l-dataset-file '" + dataset + "' " + extra, kExamples,
+                       Dir());
+    }
+
+    // The result lines: "<name> - aver : <score>; ".
+    static std::vector<std::string> ResultLines(const std::string& out) {
+        std::vector<std::string> lines;
+        for (const std::string& line : SplitLines(out))
+            if (line.find(" - aver : ") != std::string::npos) lines.push_back(line);
+        return lines;
+    }
+
+    static inline fs::path* dir_ = nullptr;
+    static inline int averageStatus_ = -1;
+    static inline std::string* averageOut_ = nullptr;
+};
+
+TEST_F(AlignToRp21, AlignsTheTenSolutionsInInputOrder) {
+    const tToolRun run = Align("sets/solutions.txt", "--l-output-path '" + Dir().string() + "' --l-log-file align.xml");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = SplitLines(run.out);
+
+    // The stored mean and deviation are the ones the average task printed.
+    const auto averageLines = SplitLines(*averageOut_);
+    for (const char* prefix : {"Mean     : ", "Deviation: "}) {
+        auto stored = std::find_if(averageLines.rbegin(), averageLines.rend(),
+                                   [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        ASSERT_NE(stored, averageLines.rend());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), *stored), lines.end()) << *stored;
+    }
+    const std::vector<std::string> flow = {"Reading the average structure...", "Reading the dataset...",
+                                           "Comparing the dataset to the average structure..."};
+    std::size_t at = 0;
+    for (const std::string& expected : flow) {
+        while (at < lines.size() && lines[at] != expected) ++at;
+        EXPECT_LT(at, lines.size()) << "missing or out of order: " << expected;
+    }
+
+    const cStructureSet dataset = ReadStructureList(AbsoluteList(Dir(), "solutions.txt").string());
+    const auto results = ResultLines(run.out);
+    ASSERT_EQ(results.size(), 10u);
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        EXPECT_EQ(results[k].rfind(dataset.names[k] + " - aver : ", 0), 0u) << results[k];
+        EXPECT_EQ(results[k].substr(results[k].size() - 2), "; ");
+    }
+    // The results are the last lines, after the comparison line.
+    EXPECT_EQ(lines.back(), results.back());
+
+    // The log: ten records with no enclosing element; the average's labels carry chain A.
+    std::string log = "<records>" + ReadFile(Dir() / "align.xml") + "</records>";
+    std::vector<char> buffer(log.begin(), log.end());
+    buffer.push_back('\0');
+    rapidxml::xml_document<> doc;
+    ASSERT_NO_THROW(doc.parse<0>(buffer.data()));
+    std::size_t records = 0;
+    for (auto* node = doc.first_node()->first_node(); node != nullptr; node = node->next_sibling()) {
+        EXPECT_STREQ(node->name(), "dravex");
+        auto* time = node->first_node("meta")->first_node("time");
+        EXPECT_STREQ(time->first_attribute("id1")->value(), "");
+        EXPECT_STREQ(time->first_attribute("id2")->value(), "");
+        const std::string coordinates = node->first_node("result")->first_node("superposed_representative_coordinates1")->value();
+        EXPECT_EQ(coordinates.rfind("A-", 0), 0u);
+        ++records;
+    }
+    EXPECT_EQ(records, 10u);
+}
+
+TEST_F(AlignToRp21, SameLinesWithOneThreadAsWithTheAutomaticCount) {
+    const fs::path list = WriteList(Dir() / "three.txt", {{"puzzles/rp01/1_solution_0_rpr.pdb", "puzzles/rp01/1_solution_0_rpr.out", "AB"},
+                                                         {"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"},
+                                                         {"puzzles/rp21/21_3dRNA_1_rpr.pdb", "puzzles/rp21/21_3dRNA_1_rpr.out", "A"}});
+    std::ofstream(Dir() / "one-thread.cfg") << "Threads: 1\n";
+    const tToolRun automatic = Align(list.string());
+    const tToolRun single = Align(list.string(), "-c '" + (Dir() / "one-thread.cfg").string() + "'");
+    ASSERT_EQ(automatic.status, 0) << automatic.err;
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(ResultLines(automatic.out), ResultLines(single.out));
+    EXPECT_EQ(ResultLines(automatic.out).size(), 3u);
+}
+
+TEST_F(AlignToRp21, MeanKindCombinesTheTwoDirectionalScores) {
+    const fs::path list = WriteList(Dir() / "two.txt", {{"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"},
+                                                       {"puzzles/rp01/1_solution_0_rpr.pdb", "puzzles/rp01/1_solution_0_rpr.out", "AB"}});
+    const MAResult stored = LoadAverage(Aver());
+    const cStructureSet dataset = ReadStructureList(list.string());
+    ASSERT_EQ(dataset.count, 2);
+    std::vector<double> forward;
+    std::vector<double> backward;
+    for (int k = 0; k < dataset.count; ++k) {
+        forward.push_back(CompareStructures(stored.average, dataset.Structure(k), CurrentParameters(), false).score);
+        backward.push_back(CompareStructures(dataset.Structure(k), stored.average, CurrentParameters(), false).score);
+    }
+    struct tCase {
+        const char* word;
+        double (*combine)(double, double);
+    };
+    const tCase cases[] = {{"MIN", [](double a, double b) { return std::min(a, b); }},
+                           {"ARITHM", [](double a, double b) { return (a + b) * 0.5; }}};
+    for (const tCase& c : cases) {
+        const fs::path config = Dir() / (std::string(c.word) + ".cfg");
+        std::ofstream(config) << "Mean: " << c.word << "\n";
+        const tToolRun run = Align(list.string(), "-c '" + config.string() + "'");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto results = ResultLines(run.out);
+        ASSERT_EQ(results.size(), 2u);
+        for (int k = 0; k < 2; ++k) {
+            std::ostringstream expected;
+            expected << dataset.names[static_cast<std::size_t>(k)] << " - aver : "
+                     << c.combine(backward[static_cast<std::size_t>(k)], forward[static_cast<std::size_t>(k)]) << "; ";
+            EXPECT_EQ(results[static_cast<std::size_t>(k)], expected.str()) << c.word;
+        }
+    }
+    // The two directions differ for at least one structure, so MIN is not trivially satisfied.
+    EXPECT_TRUE(forward[0] != backward[0] || forward[1] != backward[1]);
+}
+
+TEST_F(AlignToRp21, AverageFileMissingOrCorrupt) {
+    std::ofstream(Dir() / "corrupt.aver") << "this is not an archive\n";
+    const std::string good = ReadFile(Aver());
+    std::ofstream(Dir() / "truncated.aver") << good.substr(0, good.size() / 2);
+    for (const char* name : {"missing.aver", "corrupt.aver", "truncated.aver"}) {
+        const std::string file = (Dir() / name).string();
+        const tToolRun run = RunTool("-l --l-input-file '" + file + "' --l-dataset-file sets/solutions.txt", kExamples, Dir());
+        EXPECT_EQ(run.status, 1) << name;
+        const std::string prefix = "There was a problem reading the average structure from " + file + ": ";
+        EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << name << ": " << run.err;
+        EXPECT_GT(run.err.size(), prefix.size() + 1) << "a reason follows: " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(ResultLines(run.out).size(), 0u);
+        EXPECT_EQ(run.out.find("Reading the dataset..."), std::string::npos);
+    }
+}
+
+TEST_F(AlignToRp21, DatasetProblemsCarryThePrefixOfTheirKind) {
+    // A missing 3DNA file is reported as a fixed text, a missing PDB file and a missing list as
+    // composed texts.
+    const fs::path no3dna = Dir() / "no3dna.txt";
+    std::ofstream(no3dna) << (kExamples / "puzzles/rp21/21_solution_2_rpr.pdb").string() << "\n"
+                          << (Dir() / "none.out").string() << "\nA\n";
+    const fs::path noPdb = Dir() / "nopdb.txt";
+    std::ofstream(noPdb) << (Dir() / "none.pdb").string() << "\n"
+                         << (kExamples / "puzzles/rp21/21_solution_2_rpr.out").string() << "\nA\n";
+    struct tCase {
+        std::string list;
+        std::string message;
+    };
+    const tCase cases[] = {
+        {no3dna.string(), "There was a problem when parsing: " + (Dir() / "none.out").string() + " could not be opened.\n"},
+        {noPdb.string(), "There was a problem parsing: " + (Dir() / "none.pdb").string() + " could not be opened.\n"},
+        {(Dir() / "nolist.txt").string(),
+         "There was a problem parsing: Error: the input file " + (Dir() / "nolist.txt").string() + " could not be opened.\n"},
+    };
+    for (const tCase& c : cases) {
+        const tToolRun run = Align(c.list);
+        EXPECT_EQ(run.status, 1) << c.list;
+        EXPECT_EQ(run.err, c.message) << c.list;
+        EXPECT_EQ(ResultLines(run.out).size(), 0u);
+    }
+}
+
+TEST_F(AlignToRp21, XmlTaskWithoutStructuresIsAnEmptyDataset) {
+    const fs::path task = Dir() / "empty-align.xml";
+    std::ofstream(task) << "<zelvanor-task><task type=\"align\"/><arguments>"
+                        << "<argument name=\"configuration-file\" value=\"\"/>"
+                        << "<argument name=\"output-path\" value=\"\"/>"
+                        << "<argument name=\"log-file\" value=\"\"/></arguments><dravex-parameters/>"
+                        << "<align><average-structure file=\"avg.aver\"/><structures></structures>"
+                        << "<align-threshold value=\"4\"/></align></zelvanor-task>\n";
+    const tToolRun run = RunTool("-x '" + task.string() + "'", fs::temp_directory_path(), Dir());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Error: size of the input dataset cannot be 0\n");
+    EXPECT_NE(run.out.find("Mean     : "), std::string::npos) << "the average was read from the task's folder";
+}
+
+TEST_F(AlignToRp21, LogThatCannotBeOpenedStillEndsWithStatusZero) {
+    const fs::path list = WriteList(Dir() / "single.txt", {{"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"}});
+    const tToolRun run = Align(list.string(), "--l-output-path '" + (Dir() / "none").string() + "' --l-log-file a.xml");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "There was a problem opening the log file " + (Dir() / "none").string() + "/a.xml.\n");
+    EXPECT_EQ(ResultLines(run.out).size(), 1u);
+}
+
+}  // namespace
+}  // namespace zelvanor
