@@ -3,7 +3,8 @@
 # each of its models, and every pair of the ten solutions, with 1 and with 2 threads. Each pair
 # runs REPEATS times (default 5); the pair's time is the median of its runs, and the script
 # prints the median over pairs of the wall time of the whole process, with the smallest and
-# largest pair. Then runs the engine's micro-benchmarks when zelvanor_bench was built.
+# largest pair. Then times the all-to-all matrix of the ten solutions at 1 and 2 threads
+# (bench/all_to_all.sh) and runs the engine's micro-benchmarks when zelvanor_bench was built.
 #
 # usage: bench/run_benchmarks.sh <build-dir>
 set -euo pipefail
@@ -126,6 +127,10 @@ for threads in 1 2; do
   run_group "solution-model pairs" "$threads" "$work/solution_model.txt"
   run_group "pairs of solutions" "$threads" "$work/solutions.txt"
 done
+
+echo
+echo "All-to-all of the ten solutions (best of $repeats runs)"
+"$root/bench/all_to_all.sh" "$build" "$repeats"
 
 if [ -x "$build/bench/zelvanor_bench" ]; then
   echo

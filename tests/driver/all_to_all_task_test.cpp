@@ -215,6 +215,32 @@ TEST(AllToAll, CellEqualsThePairwiseDistance) {
     EXPECT_NEAR(cells[2], distance, 0.00005 + 0.000005 * distance) << row << " / " << pairRun.out;
 }
 
+std::string MatrixRows(const std::string& out) {
+    std::string rows;
+    for (const std::string& line : Lines(out))
+        if (!line.empty() && line.back() == ';') rows += line + "\n";
+    return rows;
+}
+
+// The cells are computed in parallel; the text must be the one of a single-threaded run.
+TEST(AllToAll, OneThreadAndAllThreadsPrintTheSameMatrix) {
+    if (std::system("taskset -c 0 true >/dev/null 2>&1") != 0) GTEST_SKIP() << "taskset is not available";
+    const auto list = WriteList("threads", {kThree[0], kThree[1], kThree[2], kThree[0]});
+    const std::string arguments = "-t --t-input-file '" + list.string() + "'";
+    const tRun all = RunProgram(arguments, "threads_all");
+    // The scheduler sizes itself from the CPUs the process may use.
+    const std::string command = std::string("taskset -c 0 '") + ZELVANOR_EXECUTABLE + "' " + arguments;
+    const auto out = TempPath("threads_one.out");
+    const int status = std::system((command + " >'" + out.string() + "' 2>/dev/null").c_str());
+    const std::string one = ReadFile(out);
+    std::filesystem::remove(out);
+    std::filesystem::remove(list);
+    ASSERT_EQ(all.status, 0) << all.err;
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(std::count(one.begin(), one.end(), ';'), 16);
+    EXPECT_EQ(MatrixRows(all.out), MatrixRows(one));
+}
+
 TEST(AllToAll, OneStructureGivesOneRow) {
     const auto list = WriteList("one", {kThree[0]});
     const tRun run = RunProgram("-t --t-input-file '" + list.string() + "'", "one");
