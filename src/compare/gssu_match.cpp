@@ -245,7 +245,10 @@ private:
     int end2_;
 };
 
+// A divisor below 1 is outside the supported range; it comes from a task file, so it gives the
+// smallest stride instead of a division by zero or a walk backwards out of the stem.
 int Stride(const cHairpin& gssu, int divisor) {
+    if (divisor < 1) return 1;
     const int stride = static_cast<int>(gssu.stem.pairs.size()) / divisor;
     return stride == 0 ? 1 : stride;
 }

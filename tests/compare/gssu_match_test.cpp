@@ -162,6 +162,16 @@ TEST(CompareGssuPair, StemTriplesWhenNoStemEntryIsComplete) {
     }
 }
 
+TEST(CompareGssuPair, UnsupportedStrideDivisorsStillSearchEveryEntry) {
+    const cRNAStructure s = Ladder(6, 0.0, 0.0);
+    const cHairpin g = MakeGssu({UnpairedFirst(s, 0), UnpairedFirst(s, 1), UnpairedFirst(s, 2), UnpairedFirst(s, 3)}, {});
+    for (const int divisor : {0, -3}) {
+        tDravexParameters parameters;
+        parameters.p_no_head_step_ratio_divisor = divisor;
+        EXPECT_LT(CompareGssuPair(s, g, s, g, parameters, kNoScore).score, 1e-9) << divisor;
+    }
+}
+
 TEST(CompareGssuPair, ThreeOrFewerNucleotidesWithoutHeadResultFindNothing) {
     const cRNAStructure s = Ladder(4, 0.0, 0.0);
     const cHairpin three = MakeGssu({UnpairedFirst(s, 0), UnpairedFirst(s, 1), UnpairedFirst(s, 2)}, {});
