@@ -95,6 +95,6 @@ double PopulationDeviation(const std::vector<double>& values, double mean);
 // Thrown (composed) by the builders when the set has fewer than two structures and after a
 // failed merge step has been reported.
 inline constexpr const char* kTooFewStructures = "Error: the average task needs at least two structures";
-inline constexpr const char* kBuildFailed = "the average structure could not be built";
+inline constexpr const char* kBuildFailed = "Error: the average structure could not be built";
 
 }  // namespace zelvanor

@@ -1,5 +1,6 @@
 #include "driver/all_to_all_task.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,121 @@ TEST(AllToAll, PrintsTheMatrixOfEveryOrderedPair) {
             EXPECT_EQ(cells[j], Fixed4(score) + ";") << i << "," << j;
         }
     }
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    return fields;
+}
+
+// The documented example, run from examples/: row i holds the distances from solution i
+// (first) to every solution (second), which the golden pair figures give independently.
+TEST(AllToAll, TenSolutionsExampleMatchesTheGoldenPairDistances) {
+    const std::string command = "cd '" + std::string(ZELVANOR_EXAMPLES) + "' && '" + ZELVANOR_EXECUTABLE +
+                                "' -t --t-input-file sets/solutions.txt";
+    const auto out = TempPath("solutions.out");
+    ASSERT_EQ(std::system((command + " >'" + out.string() + "'").c_str()), 0);
+    const std::vector<std::string> lines = Lines(ReadFile(out));
+    std::filesystem::remove(out);
+
+    std::vector<std::string> order;  // PDB paths in list order, as the golden table names them
+    {
+        std::ifstream list(Example("sets/solutions.txt"));
+        int inGroup = 0;
+        for (std::string line; std::getline(list, line);) {
+            if (line.empty()) inGroup = 0;
+            else if (inGroup++ == 0) order.push_back(line);
+        }
+    }
+    ASSERT_EQ(order.size(), 10u);
+
+    std::vector<std::vector<double>> matrix;
+    for (const std::string& line : lines) {
+        if (line.empty() || line.back() != ';') continue;
+        std::vector<double> row;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ';');) row.push_back(std::stod(cell));
+        matrix.push_back(row);
+    }
+    ASSERT_EQ(matrix.size(), 10u);
+    for (const auto& row : matrix) ASSERT_EQ(row.size(), 10u);
+
+    std::ifstream golden(std::string(ZELVANOR_TEST_DATA) + "/expected/pairs.tsv");
+    int checked = 0;
+    for (std::string line; std::getline(golden, line);) {
+        const std::vector<std::string> f = SplitTabs(line);
+        if (f.size() < 6 || f[4] != "0") continue;
+        const auto i = std::find(order.begin(), order.end(), f[0]) - order.begin();
+        const auto j = std::find(order.begin(), order.end(), f[2]) - order.begin();
+        if (i == 10 || j == 10) continue;
+        // Printed with 4 decimals: within half a unit of the last place.
+        EXPECT_NEAR(matrix[i][j], std::stod(f[5]), 0.00005 + 1e-9) << f[0] << " -> " << f[2];
+        ++checked;
+    }
+    EXPECT_EQ(checked, 90);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(matrix[i][i], 0.0);
+}
+
+// A cell of the matrix is the distance the pairwise task prints for the same ordered pair.
+TEST(AllToAll, CellEqualsThePairwiseDistance) {
+    const auto list = WriteList("pairwise_cell", kThree);
+    const tRun matrixRun = RunProgram("-t --t-input-file '" + list.string() + "'", "pairwise_cell");
+    std::filesystem::remove(list);
+    ASSERT_EQ(matrixRun.status, 0) << matrixRun.err;
+    const std::vector<std::string> lines = Lines(matrixRun.out);
+    ASSERT_GE(lines.size(), 4u);
+    const std::string& row = lines[lines.size() - 4 + 1];  // from the second structure ...
+    std::vector<double> cells;
+    std::istringstream in(row);
+    for (std::string cell; std::getline(in, cell, ';');) cells.push_back(std::stod(cell));
+    ASSERT_EQ(cells.size(), 3u) << row;
+
+    const auto scratch = TempPath("pairwise_cell_dir");
+    std::filesystem::create_directories(scratch);
+    auto option = [](const std::string& name, const std::string& value) { return " --" + name + " '" + value + "'"; };
+    const tListed& first = kThree[1];
+    const tListed& second = kThree[2];  // ... to the third
+    const tRun pairRun = RunProgram(
+        "-p" + option("p-input-pdb1", Example(first.stem + ".pdb")) + option("p-input-3dna1", Example(first.stem + ".out")) +
+            option("p-input-chain1", first.chains) + option("p-input-pdb2", Example(second.stem + ".pdb")) +
+            option("p-input-3dna2", Example(second.stem + ".out")) + option("p-input-chain2", second.chains) +
+            option("p-output-path", scratch.string()) + option("p-output-file-prefix", "pair"),
+        "pairwise_cell_pair");
+    std::filesystem::remove_all(scratch);
+    ASSERT_EQ(pairRun.status, 0) << pairRun.err;
+    const std::size_t at = pairRun.out.find("Distance: ");
+    ASSERT_NE(at, std::string::npos) << pairRun.out;
+    const double distance = std::stod(pairRun.out.substr(at + 10));
+    // 4 decimals against 6 significant digits.
+    EXPECT_NEAR(cells[2], distance, 0.00005 + 0.000005 * distance) << row << " / " << pairRun.out;
+}
+
+std::string MatrixRows(const std::string& out) {
+    std::string rows;
+    for (const std::string& line : Lines(out))
+        if (!line.empty() && line.back() == ';') rows += line + "\n";
+    return rows;
+}
+
+// The cells are computed in parallel; the text must be the one of a single-threaded run.
+TEST(AllToAll, OneThreadAndAllThreadsPrintTheSameMatrix) {
+    if (std::system("taskset -c 0 true >/dev/null 2>&1") != 0) GTEST_SKIP() << "taskset is not available";
+    const auto list = WriteList("threads", {kThree[0], kThree[1], kThree[2], kThree[0]});
+    const std::string arguments = "-t --t-input-file '" + list.string() + "'";
+    const tRun all = RunProgram(arguments, "threads_all");
+    // The scheduler sizes itself from the CPUs the process may use.
+    const std::string command = std::string("taskset -c 0 '") + ZELVANOR_EXECUTABLE + "' " + arguments;
+    const auto out = TempPath("threads_one.out");
+    const int status = std::system((command + " >'" + out.string() + "' 2>/dev/null").c_str());
+    const std::string one = ReadFile(out);
+    std::filesystem::remove(out);
+    std::filesystem::remove(list);
+    ASSERT_EQ(all.status, 0) << all.err;
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(std::count(one.begin(), one.end(), ';'), 16);
+    EXPECT_EQ(MatrixRows(all.out), MatrixRows(one));
 }
 
 TEST(AllToAll, OneStructureGivesOneRow) {

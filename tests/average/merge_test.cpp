@@ -1,0 +1,120 @@
+#include "average/merge.hpp"
+
+#include <gtest/gtest.h>
+
+#include "average/merge_residues.hpp"
+#include "driver/run_config.hpp"
+#include "example_sets.hpp"
+#include "structure/message_error.hpp"
+#include "structure_fixture.hpp"
+
+namespace zelvanor {
+namespace {
+
+class MergeJobOnRp21 : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::testing::internal::CaptureStdout();
+        set_ = new cStructureSet(testing::ExampleEntries("rp21"));
+        ::testing::internal::GetCapturedStdout();
+    }
+    static void TearDownTestSuite() {
+        delete set_;
+        set_ = nullptr;
+    }
+    static const cRNAStructure& S(int i) { return set_->Structure(i); }
+    static cStructureSet* set_;
+};
+
+cStructureSet* MergeJobOnRp21::set_ = nullptr;
+
+void ExpectSameResidues(const cRNAStructure& got, const cRNAStructure& expected) {
+    EXPECT_EQ(got.models, expected.models);
+    EXPECT_EQ(got.ntResidues, expected.ntResidues);
+    EXPECT_EQ(got.gssus, expected.gssus);
+}
+
+TEST_F(MergeJobOnRp21, AStructureMergedWithItsCopyIsACopyOfIt) {
+    const cRNAStructure copy = S(2);
+    tComparisonJob job(&S(2), &copy, "2", "copy", false);
+    int count = 3;
+    double sum = 1.5;
+    ::testing::internal::CaptureStdout();
+    const cRNAStructure merged = MergeJob(job, 0.6, count, sum);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(job.computed);
+    ASSERT_LT(job.best.score, 1e-10);
+    EXPECT_EQ(console, "no need to compute\n");
+    ExpectSameResidues(merged, S(2));
+    EXPECT_EQ(merged.name, S(2).name);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(sum, 1.5 + job.best.score);
+}
+
+// Golden: the first merge of the standard builder on rp21 joins inputs 3 and 4 over the GSSU
+// pairs (0,1), merged into 19 residues, and (1,2), kept from A because its distance exceeds
+// diverMean times the level: 2 GSSUs and 49 residues.
+TEST_F(MergeJobOnRp21, MergesPairedGssusAndKeepsDistantOnesFromA) {
+    tComparisonJob job(&S(3), &S(4), "3", "4", true);
+    ASSERT_EQ(job.chainPairs, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
+    int count = 0;
+    double sum = 0.0;
+    const double level = 0.6324369734341622;
+    const cRNAStructure merged = MergeJob(job, level, count, sum);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(sum, job.best.score);
+    ASSERT_EQ(merged.gssus.size(), 2u);
+    ASSERT_EQ(merged.ntResidues.size(), 1u);
+    ASSERT_EQ(merged.ntResidues[0].size(), 1u);
+    const auto& reps = merged.ntResidues[0][0];
+    EXPECT_EQ(reps.size(), 49u);
+    for (std::size_t i = 0; i < reps.size(); ++i) EXPECT_EQ(reps[i].residueNumber, std::to_string(i + 1));
+
+    // GSSU 1 of A is kept: its residues equal A's piece, appended after the 19 merged ones.
+    const cRNAStructure kept = MakeGssuPiece(S(3), 1);
+    ASSERT_EQ(reps.size(), 19 + kept.ntResidues[0][0].size());
+    for (std::size_t i = 0; i < kept.ntResidues[0][0].size(); ++i)
+        EXPECT_EQ(reps[19 + i].coords, kept.ntResidues[0][0][i].coords) << i;
+    EXPECT_EQ(merged.gssus[1].stem.pairs.size(), kept.gssus[0].stem.pairs.size());
+}
+
+TEST_F(MergeJobOnRp21, WithALevelOfZeroEveryGssuOfAIsKeptAndRenumbered) {
+    tComparisonJob job(&S(0), &S(1), "0", "1", true);
+    int count = 0;
+    double sum = 0.0;
+    const cRNAStructure merged = MergeJob(job, 0.0, count, sum);
+
+    cRNAStructure expected = MakeGssuPiece(S(0), 0);
+    for (int g = 1; g < static_cast<int>(S(0).gssus.size()); ++g) AppendPiece(expected, MakeGssuPiece(S(0), g));
+    ExpectSameResidues(merged, expected);
+}
+
+TEST(MergeJob, AnErrorInAStructureOperationLeavesTheMerge) {
+    // A stored pair whose B-side GSSU names a chain the structure does not have.
+    std::vector<testing::tResidueSpec> residues;
+    for (int i = 0; i < 5; ++i) residues.push_back({'A', std::to_string(i + 1), "C", {3.0 * i, 0.0, 0.0}});
+    cRNAStructure a = testing::MakeStructure("a", residues);
+    cHairpin gssu;
+    gssu.stem.pairs = {testing::Entry(a, 1, 3), testing::Entry(a, 0, 4)};
+    gssu.head.pairs = {testing::Entry(a, 2)};
+    a.gssus = {gssu};
+    cRNAStructure b = a;
+    b.gssus[0].head.pairs[0].first.chainIndex = 5;
+
+    tComparisonJob job(&a, &b, "a", "b", false);
+    job.computed = true;
+    job.best.score = 1.0;
+    job.chainPairs = {{0, 0}};
+    int count = 0;
+    double sum = 0.0;
+    try {
+        MergeJob(job, 10.0, count, sum);
+        ADD_FAILURE() << "no error";
+    } catch (const cMessageError& error) {
+        EXPECT_STREQ(error.what(), "Chain index out of bounds.");
+    }
+    EXPECT_EQ(count, 0);
+}
+
+}  // namespace
+}  // namespace zelvanor

@@ -1,0 +1,352 @@
+#include "average/multi_align.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <tuple>
+#include <sstream>
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+#include <gtest/gtest.h>
+
+#include "driver/run_config.hpp"
+#include "example_sets.hpp"
+#include "structure/message_error.hpp"
+
+namespace zelvanor {
+namespace {
+
+using Matrix = std::vector<std::vector<double>>;
+
+TEST(SelectPair, TakesTheSmallestQInRowMajorOrderKeepingTheFirstOfTies) {
+    struct Case {
+        const char* what;
+        Matrix d;
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {
+        {"all equal: the first pair", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 1}},
+        {"(1,0) ties with (2,0) and comes first", {{0, 1, 1}, {0, 0, 0}, {0, 0, 0}}, {1, 0}},
+        {"(0,2) ties with (1,0) and comes first", {{0, 2, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 2}},
+        {"asymmetric: p may exceed q", {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {2, 1}},
+        {"the diagonal counts in the row sums", {{0, 2, 2, 2}, {2, 9, 2, 2}, {2, 2, 0, 2}, {2, 2, 2, 0}}, {0, 1}},
+        {"two structures", {{0, 3}, {4, 0}}, {0, 1}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SelectPair(c.d), c.expected) << c.what;
+}
+
+TEST(SelectPair, TheFirstPairWhenNoQValueIsBelowTheNoResultScore) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(SelectPair(Matrix(4, std::vector<double>(4, kNoScore))), std::make_pair(0, 1));
+    EXPECT_EQ(SelectPair(Matrix(3, std::vector<double>(3, nan))), std::make_pair(0, 1));
+    // One comparison found nothing: its Q is infinite and it is passed over.
+    EXPECT_EQ(SelectPair(Matrix{{0, kNoScore, 1}, {1, 0, 1}, {1, 1, 0}}), std::make_pair(0, 2));
+    EXPECT_EQ(SelectPair(Matrix{{0, inf}, {inf, 0}}), std::make_pair(0, 1));
+}
+
+TEST(NeighbourJoiningUpdate, UsesTheSnapshotIndicesOfTheMergedPairAndOfTheOthers) {
+    Matrix s(5, std::vector<double>(5));
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) s[i][j] = i == j ? 0.25 : 10 * i + j + 1;
+    Matrix d = s;
+    const int p = 1, q = 3;
+    RemoveRowAndColumn(d, p);
+    RemoveRowAndColumn(d, q - 1);
+    ASSERT_EQ(d, (Matrix{{s[0][0], s[0][2], s[0][4]}, {s[2][0], s[2][2], s[2][4]}, {s[4][0], s[4][2], s[4][4]}}));
+    AppendMergedDistances(d, s, p, q);
+
+    ASSERT_EQ(d.size(), 4u);
+    const int formerIndex[] = {0, 2, 4};
+    for (int r = 0; r < 3; ++r) {
+        const int k = formerIndex[r];
+        const double expected = std::fabs(s[1][k] + s[3][k] - s[1][3]) / 2;
+        ASSERT_EQ(d[r].size(), 4u);
+        EXPECT_EQ(d[r][3], expected) << k;
+        EXPECT_EQ(d[3][r], expected) << k;
+    }
+    EXPECT_EQ(d[3][2], (s[1][4] + s[3][4] - s[1][3]) / 2);
+    EXPECT_EQ(d[3][3], 0.0);
+    EXPECT_EQ(d[1][2], s[2][4]);
+}
+
+TEST(MAResultStatistics, MeanAndPopulationDeviation) {
+    const std::vector<double> values = {1, 2, 3};
+    const double mean = MeanOf(values);
+    EXPECT_EQ(mean, 2.0);
+    EXPECT_DOUBLE_EQ(PopulationDeviation(values, mean), std::sqrt(2.0 / 3.0));
+    EXPECT_EQ(PopulationDeviation({4.0}, 4.0), 0.0);
+}
+
+TEST(CreateMultiAlign, PicksTheVariantAndPrintsItsMessage) {
+    const cStructureSet set;
+    struct Case {
+        int algorithm;
+        const char* message;
+        int variant;
+    };
+    const Case cases[] = {
+        {0, "Using the standard NJ algorithm...\n", 0}, {1, "NJ - recalculate\n", 1},
+        {2, "NJ, recalculate if necessary\n", 2},      {7, "Using the standard NJ algorithm...\n", 0},
+        {-1, "Using the standard NJ algorithm...\n", 0},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStdout();
+        const std::unique_ptr<MultiAlign> builder = CreateMultiAlign(c.algorithm, &set);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message) << c.algorithm;
+        const int variant = dynamic_cast<MultiAlignImpl0*>(builder.get())   ? 0
+                            : dynamic_cast<MultiAlignImpl1*>(builder.get()) ? 1
+                            : dynamic_cast<MultiAlignImpl2*>(builder.get()) ? 2
+                                                                            : -1;
+        EXPECT_EQ(variant, c.variant) << c.algorithm;
+        EXPECT_EQ(builder->MergeCount(), 0);
+    }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The rp21 list (a native and four models of 41 nucleotides), loaded once.
+class Rp21 : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::testing::internal::CaptureStdout();
+        set_ = new cStructureSet(testing::ExampleEntries("rp21"));
+        ::testing::internal::GetCapturedStdout();
+    }
+    static void TearDownTestSuite() {
+        delete set_;
+        set_ = nullptr;
+    }
+
+    struct tRun {
+        MAResult result;
+        std::string console;
+        int mergeCount = 0;
+        double mergedDistanceSum = 0.0;
+    };
+
+    static tRun Build(int algorithm, const cStructureSet& set) {
+        tRun run;
+        ::testing::internal::CaptureStdout();
+        std::unique_ptr<MultiAlign> builder = CreateMultiAlign(algorithm, &set);
+        run.result = builder->Run();
+        run.console = ::testing::internal::GetCapturedStdout();
+        run.mergeCount = builder->MergeCount();
+        run.mergedDistanceSum = builder->MergedDistanceSum();
+        return run;
+    }
+
+    static std::vector<std::string> Matchings(const std::string& console) {
+        std::vector<std::string> names;
+        for (const auto& line : Lines(console))
+            if (line.rfind("Matching: ", 0) == 0) names.push_back(line.substr(10));
+        return names;
+    }
+
+    static cStructureSet* set_;
+};
+
+cStructureSet* Rp21::set_ = nullptr;
+
+TEST_F(Rp21, FewerThanTwoStructuresEndEveryBuilder) {
+    const cStructureSet one = testing::Subset(*set_, {0});
+    const cStructureSet none;
+    for (int algorithm : {0, 1, 2})
+        for (const cStructureSet* set : {&one, &none}) {
+            ::testing::internal::CaptureStdout();
+            auto builder = CreateMultiAlign(algorithm, set);
+            try {
+                builder->Run();
+                ADD_FAILURE() << "no error for algorithm " << algorithm;
+            } catch (const cMessageError& error) {
+                EXPECT_EQ(std::string(error.what()), kTooFewStructures);
+                EXPECT_FALSE(error.IsFixed());
+            }
+            ::testing::internal::GetCapturedStdout();
+        }
+}
+
+TEST_F(Rp21, NJMatrixReadsTheJobScoresAndAnswersNoScoreOutside) {
+    const cStructureSet two = testing::Subset(*set_, {0, 4});
+    ::testing::internal::CaptureStdout();
+    cDistanceMatrix matrix(two);
+    const cNJMatrix nj(matrix);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(nj.M(), 2);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) EXPECT_EQ(nj.At(i, j), matrix.Job(i, j).best.score);
+    for (auto [i, j] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}}) EXPECT_EQ(nj.At(i, j), kNoScore);
+}
+
+TEST_F(Rp21, TwoInputsMergeOnceAndScoreThatPair) {
+    const cStructureSet two = testing::Subset(*set_, {0, 4});
+    tComparisonJob job(&two.Structure(0), &two.Structure(1), "0", "1", true);
+    std::ostringstream expected;
+    expected << "score: " << job.best.score;
+    for (int algorithm : {1, 2}) {
+        const tRun run = Build(algorithm, two);
+        EXPECT_EQ(run.mergeCount, 1);
+        EXPECT_EQ(Matchings(run.console).size(), 1u) << run.console;
+        const auto lines = Lines(run.console);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected.str()), lines.end()) << run.console;
+        EXPECT_EQ(run.result.distances.size(), 2u);
+    }
+    const tRun standard = Build(0, two);
+    EXPECT_EQ(standard.mergeCount, 1);
+    EXPECT_NE(standard.console.find("NJ mergiging ( 2 structures) to merge: ("), std::string::npos);
+}
+
+TEST_F(Rp21, RecalculatingBuilderWithThreeInputsPairsTheMergedStructureWithTheRest) {
+    const tRun run = Build(1, testing::Subset(*set_, {1, 2, 3}));
+    const auto names = Matchings(run.console);
+    ASSERT_EQ(names.size(), 2u) << run.console;
+    EXPECT_EQ(run.mergeCount, 2);
+    // The second merge joins the first merge's structure with the input left over.
+    std::string rest;
+    for (const char* index : {"0", "1", "2"})
+        if (names[0].find(index) == std::string::npos) rest = index;
+    EXPECT_TRUE(names[1] == "(" + names[0] + "-" + rest + ")" || names[1] == "(" + rest + "-" + names[0] + ")")
+        << names[1];
+    EXPECT_NE(run.console.find("the sequence: " + names[1] + "\n"), std::string::npos);
+    EXPECT_NE(run.console.find("mean     : "), std::string::npos);
+}
+
+TEST_F(Rp21, PassBuilderWithFourInputsMergesTwoPairsThenTheirResults) {
+    const tRun run = Build(2, testing::Subset(*set_, {0, 1, 2, 3}));
+    const auto names = Matchings(run.console);
+    ASSERT_EQ(names.size(), 3u) << run.console;
+    EXPECT_TRUE(names[2] == "(" + names[0] + "-" + names[1] + ")" || names[2] == "(" + names[1] + "-" + names[0] + ")")
+        << names[2];
+    EXPECT_EQ(run.mergeCount, 3);
+    EXPECT_EQ(run.console.find("mean"), std::string::npos) << "the pass builder prints no mean";
+}
+
+// Golden figures of the bundled list for each builder.
+// Golden figures of a bundled list (rp21 always; the larger lists on demand, with
+// --gtest_also_run_disabled_tests) for each builder.
+class GoldenAverage : public Rp21, public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
+protected:
+    static const cStructureSet& LoadList(const std::string& list) {
+        if (list == "rp21") return *set_;
+        static std::map<std::string, std::unique_ptr<cStructureSet>> loaded;
+        auto& slot = loaded[list];
+        if (!slot) {
+            ::testing::internal::CaptureStdout();
+            slot = std::make_unique<cStructureSet>(testing::ExampleEntries(list));
+            ::testing::internal::GetCapturedStdout();
+        }
+        return *slot;
+    }
+};
+
+std::string Normalised(const std::string& console) {
+    std::string out;
+    for (const auto& line : Lines(console)) {
+        std::string l = line;
+        for (const char* prefix : {"Distance matrix computation runtime: ", "Runtime: ", "compute time "})
+            if (l.rfind(prefix, 0) == 0) l = std::string(prefix) + "0";
+        out += l + "\n";
+    }
+    return out;
+}
+
+// Residue numbers of a GSSU text "A-1;A-2;B-3". The chain letters are left out: a residue of
+// a second chain keeps its own chain text in the average (as its atoms keep their chain
+// identifier), where the reference figures write the first chain's letter.
+std::string GssuNumbers(const std::vector<const PairResiude*>& residues) {
+    std::string text;
+    for (const PairResiude* r : residues) {
+        if (!r->IsPresent()) continue;
+        if (!text.empty()) text += ";";
+        text += r->number;
+    }
+    return text;
+}
+
+std::string GssuNumbers(const std::string& text) {
+    std::string numbers;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ';');) {
+        if (!numbers.empty()) numbers += ";";
+        numbers += item.substr(item.find('-') + 1);
+    }
+    return numbers;
+}
+
+TEST_P(GoldenAverage, MatchesTheIndependentReading) {
+    const std::string list = std::get<0>(GetParam());
+    const std::string algorithm = std::get<1>(GetParam());
+    const cStructureSet& set = LoadList(list);
+    const std::string base = std::string(ZELVANOR_TEST_DATA) + "/expected/average/" + list + "." + algorithm;
+    boost::property_tree::ptree golden;
+    boost::property_tree::read_json(base + ".json", golden);
+    std::ifstream textFile(base + ".txt");
+    std::string expectedConsole;
+    for (std::string line; std::getline(textFile, line) && line != "<alignment>";) expectedConsole += line + "\n";
+
+    const int code = algorithm == "STANDARD" ? 0 : algorithm == "RECALC" ? 1 : 2;
+    const tRun run = Build(code, set);
+    EXPECT_EQ(Normalised(run.console), expectedConsole);
+
+    const MAResult& result = run.result;
+    std::vector<double> distances;
+    for (const auto& d : golden.get_child("distances")) distances.push_back(d.second.get_value<double>());
+    ASSERT_EQ(result.distances.size(), distances.size());
+    for (std::size_t i = 0; i < distances.size(); ++i) {
+        EXPECT_NEAR(result.distances[i], distances[i], 1e-9 * std::max(1.0, distances[i])) << i;
+        EXPECT_EQ(result.superpositions[i].score, result.distances[i]);
+    }
+    EXPECT_NEAR(result.mean, golden.get<double>("mean"), 1e-9);
+    EXPECT_NEAR(result.deviation, golden.get<double>("deviation"), 1e-9);
+    EXPECT_EQ(run.mergeCount, golden.get<int>("mergeCount"));
+    EXPECT_NEAR(run.mergedDistanceSum, golden.get<double>("mergedDistanceSum"), 1e-9);
+    EXPECT_EQ(result.names, set.names);
+
+    // The average structure: representative atoms and GSSUs.
+    const auto& atoms = golden.get_child("average.atoms");
+    const auto reps = result.average.GetAllNtResidues();
+    ASSERT_EQ(reps.size(), atoms.size());
+    std::size_t i = 0;
+    for (const auto& atom : atoms) {
+        std::vector<std::string> fields;
+        for (const auto& f : atom.second) fields.push_back(f.second.get_value<std::string>());
+        ASSERT_EQ(fields.size(), 6u);
+        EXPECT_EQ(std::string(1, reps[i].chainId), fields[0]) << i;
+        EXPECT_EQ(reps[i].residueNumber, fields[1]) << i;
+        EXPECT_EQ(reps[i].residueName, fields[2]) << i;
+        EXPECT_NEAR(reps[i].coords.x, std::stod(fields[3]), 1e-3) << i;
+        EXPECT_NEAR(reps[i].coords.y, std::stod(fields[4]), 1e-3) << i;
+        EXPECT_NEAR(reps[i].coords.z, std::stod(fields[5]), 1e-3) << i;
+        ++i;
+    }
+    const auto& gssus = golden.get_child("average.gssus");
+    ASSERT_EQ(result.average.gssus.size(), gssus.size());
+    std::size_t g = 0;
+    for (const auto& expected : gssus) {
+        const cHairpin& gssu = result.average.gssus[g++];
+        std::vector<const PairResiude*> stem1, head, stem2;
+        for (auto it = gssu.stem.pairs.rbegin(); it != gssu.stem.pairs.rend(); ++it) stem1.push_back(&it->first);
+        for (const auto& e : gssu.head.pairs) head.push_back(&e.first);
+        for (const auto& e : gssu.stem.pairs) stem2.push_back(&e.second);
+        EXPECT_EQ(GssuNumbers(stem1), GssuNumbers(expected.second.get<std::string>("stem1"))) << g;
+        EXPECT_EQ(GssuNumbers(head), GssuNumbers(expected.second.get<std::string>("head"))) << g;
+        EXPECT_EQ(GssuNumbers(stem2), GssuNumbers(expected.second.get<std::string>("stem2"))) << g;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rp21, GoldenAverage,
+                         ::testing::Combine(::testing::Values("rp21"), ::testing::Values("STANDARD", "RECALC", "ALL")));
+INSTANTIATE_TEST_SUITE_P(DISABLED_LargerLists, GoldenAverage,
+                         ::testing::Combine(::testing::Values("rp01", "rp03", "rp04", "rp13", "solutions"),
+                                            ::testing::Values("STANDARD", "RECALC", "ALL")));
+
+}  // namespace
+}  // namespace zelvanor
