@@ -102,7 +102,7 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
         return 1;
     }
     if (set.count < 2) {
-        std::cerr << "Error: the average task needs at least two structures" << std::endl;
+        std::cerr << kTooFewStructures << std::endl;
         return 1;
     }
 
@@ -117,6 +117,12 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
         return 1;
     }
     std::cout << "Finished. Comparison time: " << clock.ElapsedSeconds() << "s" << std::endl;
+    const auto inputs = static_cast<std::size_t>(set.count);
+    if (result.superpositions.size() != inputs || result.distances.size() != inputs) {
+        std::cerr << "The average structure could not be built: the builder returned " << result.superpositions.size()
+                  << " superpositions for " << inputs << " inputs" << std::endl;
+        return 1;
+    }
 
     bool stored = false;
     try {
@@ -142,7 +148,7 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
         script << "load " << prefix << ".pdb\n";
         for (int i = 0; i < set.count; ++i) {
             const std::string inputPdb = prefix + "_" + stems[static_cast<std::size_t>(i)] + ".pdb";
-            WriteSuperposedPdb(set.Structure(i), result.superpositions.at(static_cast<std::size_t>(i)),
+            WriteSuperposedPdb(set.Structure(i), result.superpositions[static_cast<std::size_t>(i)],
                                directory + inputPdb, InputChainLetter(i));
             script << "load append " << inputPdb << "\n";
         }
@@ -172,7 +178,7 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     for (int i = 0; i < set.count; ++i) {
         const std::size_t slot = static_cast<std::size_t>(i);
         const std::string& name = xmlMode && slot < structures.size() ? structures[slot].id : set.names[slot];
-        log << BuildResultXml("", result.superpositions.at(slot), result.average, set.Structure(i), "average", name,
+        log << BuildResultXml("", result.superpositions[slot], result.average, set.Structure(i), "average", name,
                               "A", "", collector, threshold);
     }
     log << "<alignment>\n";

@@ -4,6 +4,7 @@
 #include <rapidxml.hpp>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -457,6 +458,31 @@ TEST(AverageExample, TaskFileNamesItsFilesRelativeToItsFolder) {
         EXPECT_TRUE(fs::exists(dir / "examples" / "average" / "out" / file)) << file;
     fs::remove_all(dir);
 }
+
+// Every builder variant: the log's multiple alignment and the mean and deviation of rp01 agree
+// with the golden run.
+class AverageGolden : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AverageGolden, Rp01AlignmentMatches) {
+    const std::string algorithm = GetParam();
+    const fs::path dir = MakeTempDir("average-golden");
+    std::ofstream(dir / "run.cfg") << "Algo: " << algorithm << "\n";
+    const tToolRun run = RunTool("-a -c '" + (dir / "run.cfg").string() + "' --a-input-file sets/rp01.txt --a-output-path '" +
+                                     dir.string() + "' --a-output-file-prefix avg --a-log-file avg.xml --a-align-threshold 4",
+                                 kExamples, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string golden = ReadFile(kExpected / ("rp01." + algorithm + ".txt"));
+    EXPECT_EQ(AlignmentBlock(ReadFile(dir / "avg.xml")), AlignmentBlock(golden));
+    for (const std::string& line : SplitLines(golden)) {
+        if (line.rfind("Mean     : ", 0) == 0 || line.rfind("Deviation: ", 0) == 0) {
+            const auto lines = SplitLines(run.out);
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        }
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builders, AverageGolden, ::testing::Values("STANDARD", "RECALC", "ALL"));
 
 }  // namespace
 }  // namespace zelvanor
