@@ -10,6 +10,7 @@
 
 #include "compare/compare_structures.hpp"
 #include "driver/run_config.hpp"
+#include "driver/task_services.hpp"
 
 namespace zelvanor {
 
@@ -120,6 +121,19 @@ private:
 };
 
 }  // namespace
+
+MAResult ReportVariantResult(cRNAStructure average, const std::string& finalName, double mergedDistanceSum,
+                             int mergeCount, const cStructureSet& inputs) {
+    std::cout << "the sequence: " << finalName << std::endl;
+    std::cout << "score: " << mergedDistanceSum / static_cast<double>(mergeCount) << std::endl;
+    std::cout << "match with originals: " << std::endl;
+    const cStopwatch stopwatch;
+    MAResult result = CompareInputsWithAverage(std::move(average), inputs);
+    std::cout << "compute time " << static_cast<unsigned>(stopwatch.ElapsedMilliseconds()) << std::endl;
+    for (std::size_t i = 0; i < result.names.size(); ++i)
+        std::cout << result.names[i] << ": " << result.distances[i] << std::endl;
+    return result;
+}
 
 double MeanOf(const std::vector<double>& values) {
     double sum = 0.0;

@@ -89,6 +89,11 @@ void AppendMergedDistances(std::vector<std::vector<double>>& d, const std::vecto
 // superpositions, mean and (population) deviation.
 MAResult CompareInputsWithAverage(cRNAStructure average, const cStructureSet& inputs);
 
+// The closing report of the recalculating and pass-wise builders: the final name, the mean
+// merged distance, then the comparison of every input with the average and its distances.
+MAResult ReportVariantResult(cRNAStructure average, const std::string& finalName, double mergedDistanceSum,
+                             int mergeCount, const cStructureSet& inputs);
+
 double MeanOf(const std::vector<double>& values);
 double PopulationDeviation(const std::vector<double>& values, double mean);
 

@@ -4,7 +4,6 @@
 
 #include "average/merge.hpp"
 #include "average/multi_align.hpp"
-#include "driver/task_services.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -45,14 +44,7 @@ MAResult MultiAlignImpl2::Run() {
         for (std::size_t i = 0; i < merged.size(); ++i) matrix.AddStructure(std::move(merged[i]), names[i], true);
     }
 
-    std::cout << "the sequence: " << finalName << std::endl;
-    std::cout << "score: " << mergedDistanceSum_ / static_cast<double>(mergeCount_) << std::endl;
-    std::cout << "match with originals: " << std::endl;
-    const cStopwatch stopwatch;
-    MAResult result = CompareInputsWithAverage(std::move(average), *input_);
-    std::cout << "compute time " << static_cast<unsigned>(stopwatch.ElapsedMilliseconds()) << std::endl;
-    for (std::size_t i = 0; i < result.names.size(); ++i)
-        std::cout << result.names[i] << ": " << result.distances[i] << std::endl;
+    MAResult result = ReportVariantResult(std::move(average), finalName, mergedDistanceSum_, mergeCount_, *input_);
     return result;
 }
 

@@ -3,7 +3,6 @@
 
 #include "average/merge.hpp"
 #include "average/multi_align.hpp"
-#include "driver/task_services.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -49,14 +48,7 @@ MAResult MultiAlignImpl1::Run() {
         ReportMergeFailure(error);
     }
 
-    std::cout << "the sequence: " << finalName << std::endl;
-    std::cout << "score: " << mergedDistanceSum_ / static_cast<double>(mergeCount_) << std::endl;
-    std::cout << "match with originals: " << std::endl;
-    const cStopwatch stopwatch;
-    MAResult result = CompareInputsWithAverage(std::move(average), *input_);
-    std::cout << "compute time " << static_cast<unsigned>(stopwatch.ElapsedMilliseconds()) << std::endl;
-    for (std::size_t i = 0; i < result.names.size(); ++i)
-        std::cout << result.names[i] << ": " << result.distances[i] << std::endl;
+    MAResult result = ReportVariantResult(std::move(average), finalName, mergedDistanceSum_, mergeCount_, *input_);
     std::cout << "mean     : " << result.mean << std::endl;
     std::cout << "deviation: " << result.deviation << std::endl;
     return result;

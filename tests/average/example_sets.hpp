@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "average/structure_set.hpp"
 
 namespace zelvanor::testing {
@@ -30,5 +32,23 @@ inline cStructureSet Subset(const cStructureSet& full, const std::vector<int>& p
     set.count = static_cast<int>(set.structures.size());
     return set;
 }
+
+// A test suite sharing one loaded bundled list (its loading lines kept off the console).
+template <const char* List>
+class cLoadedListTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::testing::internal::CaptureStdout();
+        set_ = new cStructureSet(ExampleEntries(List));
+        ::testing::internal::GetCapturedStdout();
+    }
+    static void TearDownTestSuite() {
+        delete set_;
+        set_ = nullptr;
+    }
+    static inline cStructureSet* set_ = nullptr;
+};
+
+inline constexpr char kRp21[] = "rp21";
 
 }  // namespace zelvanor::testing

@@ -11,22 +11,10 @@
 namespace zelvanor {
 namespace {
 
-class MergeJobOnRp21 : public ::testing::Test {
+class MergeJobOnRp21 : public testing::cLoadedListTest<testing::kRp21> {
 protected:
-    static void SetUpTestSuite() {
-        ::testing::internal::CaptureStdout();
-        set_ = new cStructureSet(testing::ExampleEntries("rp21"));
-        ::testing::internal::GetCapturedStdout();
-    }
-    static void TearDownTestSuite() {
-        delete set_;
-        set_ = nullptr;
-    }
     static const cRNAStructure& S(int i) { return set_->Structure(i); }
-    static cStructureSet* set_;
 };
-
-cStructureSet* MergeJobOnRp21::set_ = nullptr;
 
 void ExpectSameResidues(const cRNAStructure& got, const cRNAStructure& expected) {
     EXPECT_EQ(got.models, expected.models);

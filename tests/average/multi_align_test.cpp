@@ -114,17 +114,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The rp21 list (a native and four models of 41 nucleotides), loaded once.
-class Rp21 : public ::testing::Test {
+class Rp21 : public testing::cLoadedListTest<testing::kRp21> {
 protected:
-    static void SetUpTestSuite() {
-        ::testing::internal::CaptureStdout();
-        set_ = new cStructureSet(testing::ExampleEntries("rp21"));
-        ::testing::internal::GetCapturedStdout();
-    }
-    static void TearDownTestSuite() {
-        delete set_;
-        set_ = nullptr;
-    }
 
     struct tRun {
         MAResult result;
@@ -150,11 +141,7 @@ protected:
             if (line.rfind("Matching: ", 0) == 0) names.push_back(line.substr(10));
         return names;
     }
-
-    static cStructureSet* set_;
 };
-
-cStructureSet* Rp21::set_ = nullptr;
 
 TEST_F(Rp21, FewerThanTwoStructuresEndEveryBuilder) {
     const cStructureSet one = testing::Subset(*set_, {0});
@@ -342,11 +329,17 @@ TEST_P(GoldenAverage, MatchesTheIndependentReading) {
     }
 }
 
+std::string GoldenName(const ::testing::TestParamInfo<GoldenAverage::ParamType>& info) {
+    return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rp21, GoldenAverage,
-                         ::testing::Combine(::testing::Values("rp21"), ::testing::Values("STANDARD", "RECALC", "ALL")));
+                         ::testing::Combine(::testing::Values("rp21"), ::testing::Values("STANDARD", "RECALC", "ALL")),
+                         GoldenName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_LargerLists, GoldenAverage,
                          ::testing::Combine(::testing::Values("rp01", "rp03", "rp04", "rp13", "solutions"),
-                                            ::testing::Values("STANDARD", "RECALC", "ALL")));
+                                            ::testing::Values("STANDARD", "RECALC", "ALL")),
+                         GoldenName);
 
 }  // namespace
 }  // namespace zelvanor

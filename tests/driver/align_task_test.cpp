@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/run_zelvanor.hpp"
 #include "average/ma_result.hpp"
 #include "average/structure_set.hpp"
 #include "compare/compare_structures.hpp"
@@ -22,44 +23,11 @@ namespace fs = std::filesystem;
 namespace zelvanor {
 namespace {
 
-struct tToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-fs::path MakeTempDir(const std::string& tag) {
-    std::string pattern = (fs::temp_directory_path() / ("zelvanor-" + tag + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-tToolRun RunTool(const std::string& arguments, const fs::path& workDir, const fs::path& outDir) {
-    const fs::path out = outDir / "stdout.txt";
-    const fs::path err = outDir / "stderr.txt";
-    const std::string command = "cd '" + workDir.string() + "' && '" + ZELVANOR_EXECUTABLE + "' " + arguments +
-                                " > '" + out.string() + "' 2> '" + err.string() + "' < /dev/null";
-    const int raw = std::system(command.c_str());
-    tToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
-}
+using testing_support::MakeTempDir;
+using testing_support::ReadFile;
+using testing_support::RunZelvanor;
+using testing_support::SplitLines;
+using tToolRun = testing_support::tRun;
 
 const fs::path kExamples = ZELVANOR_EXAMPLES;
 
@@ -98,7 +66,7 @@ class AlignToRp21 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new fs::path(MakeTempDir("align"));
-        const tToolRun run = RunTool("-a --a-input-file sets/rp21.txt --a-output-path '" + dir_->string() +
+        const tToolRun run = RunZelvanor("-a --a-input-file sets/rp21.txt --a-output-path '" + dir_->string() +
                                          "' --a-output-file-prefix avg",
                                      kExamples, *dir_);
         averageStatus_ = run.status;
@@ -115,7 +83,7 @@ protected:
     static std::string Aver() { return (*dir_ / "avg.aver").string(); }
 
     tToolRun Align(const std::string& dataset, const std::string& extra = "") {
-        return RunTool("-l --l-input-file '" + Aver() + "' --l-dataset-file '" + dataset + "' " + extra, kExamples,
+        return RunZelvanor("-l --l-input-file '" + Aver() + "' --l-dataset-file '" + dataset + "' " + extra, kExamples,
                        Dir());
     }
 
@@ -237,7 +205,7 @@ TEST_F(AlignToRp21, AverageFileMissingOrCorrupt) {
     std::ofstream(Dir() / "truncated.aver") << good.substr(0, good.size() / 2);
     for (const char* name : {"missing.aver", "corrupt.aver", "truncated.aver"}) {
         const std::string file = (Dir() / name).string();
-        const tToolRun run = RunTool("-l --l-input-file '" + file + "' --l-dataset-file sets/solutions.txt", kExamples, Dir());
+        const tToolRun run = RunZelvanor("-l --l-input-file '" + file + "' --l-dataset-file sets/solutions.txt", kExamples, Dir());
         EXPECT_EQ(run.status, 1) << name;
         const std::string prefix = "There was a problem reading the average structure from " + file + ": ";
         EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << name << ": " << run.err;
@@ -283,7 +251,7 @@ TEST_F(AlignToRp21, XmlTaskWithoutStructuresIsAnEmptyDataset) {
                         << "<argument name=\"log-file\" value=\"\"/></arguments><dravex-parameters/>"
                         << "<align><average-structure file=\"avg.aver\"/><structures></structures>"
                         << "<align-threshold value=\"4\"/></align></zelvanor-task>\n";
-    const tToolRun run = RunTool("-x '" + task.string() + "'", fs::temp_directory_path(), Dir());
+    const tToolRun run = RunZelvanor("-x '" + task.string() + "'", fs::temp_directory_path(), Dir());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Error: size of the input dataset cannot be 0\n");
     EXPECT_NE(run.out.find("Mean     : "), std::string::npos) << "the average was read from the task's folder";

@@ -10,44 +10,29 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
+#include "../support/run_zelvanor.hpp"
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
 
 namespace zelvanor {
 namespace {
 
-struct tRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadFile;
+using testing_support::RunZelvanor;
+using testing_support::tRun;
 
 std::filesystem::path TempPath(const std::string& name) {
     return std::filesystem::temp_directory_path() / ("zelvanor_all_to_all_" + name);
 }
 
+// Runs the program in a scratch folder of its own (ctest runs tests in parallel processes).
 tRun RunProgram(const std::string& arguments, const std::string& tag) {
-    const auto out = TempPath(tag + ".out"), err = TempPath(tag + ".err");
-    const std::string command = std::string("'") + ZELVANOR_EXECUTABLE + "' " + arguments + " >'" + out.string() +
-                                "' 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    tRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
+    const auto dir = TempPath(tag + ".run");
+    std::filesystem::create_directories(dir);
+    tRun run = RunZelvanor(arguments, dir);
+    std::filesystem::remove_all(dir);
     return run;
 }
 
@@ -69,13 +54,6 @@ std::filesystem::path WriteList(const std::string& tag, const std::vector<tListe
     return path;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 std::string Fixed4(double value) {
     std::ostringstream out;
     out << std::fixed << std::setprecision(4) << value;
@@ -93,7 +71,7 @@ TEST(AllToAll, PrintsTheMatrixOfEveryOrderedPair) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
-    const std::vector<std::string> lines = Lines(run.out);
+    const std::vector<std::string> lines = testing_support::SplitLines(run.out);
     ASSERT_GE(lines.size(), 4u);
     // Loading comes first, then one row per structure, then the time.
     EXPECT_EQ(lines.front(), "Parsing the input structures...");
@@ -140,7 +118,7 @@ TEST(AllToAll, TenSolutionsExampleMatchesTheGoldenPairDistances) {
                                 "' -t --t-input-file sets/solutions.txt";
     const auto out = TempPath("solutions.out");
     ASSERT_EQ(std::system((command + " >'" + out.string() + "'").c_str()), 0);
-    const std::vector<std::string> lines = Lines(ReadFile(out));
+    const std::vector<std::string> lines = testing_support::SplitLines(ReadFile(out));
     std::filesystem::remove(out);
 
     std::vector<std::string> order;  // PDB paths in list order, as the golden table names them
@@ -187,7 +165,7 @@ TEST(AllToAll, CellEqualsThePairwiseDistance) {
     const tRun matrixRun = RunProgram("-t --t-input-file '" + list.string() + "'", "pairwise_cell");
     std::filesystem::remove(list);
     ASSERT_EQ(matrixRun.status, 0) << matrixRun.err;
-    const std::vector<std::string> lines = Lines(matrixRun.out);
+    const std::vector<std::string> lines = testing_support::SplitLines(matrixRun.out);
     ASSERT_GE(lines.size(), 4u);
     const std::string& row = lines[lines.size() - 4 + 1];  // from the second structure ...
     std::vector<double> cells;
@@ -217,7 +195,7 @@ TEST(AllToAll, CellEqualsThePairwiseDistance) {
 
 std::string MatrixRows(const std::string& out) {
     std::string rows;
-    for (const std::string& line : Lines(out))
+    for (const std::string& line : testing_support::SplitLines(out))
         if (!line.empty() && line.back() == ';') rows += line + "\n";
     return rows;
 }
@@ -246,7 +224,7 @@ TEST(AllToAll, OneStructureGivesOneRow) {
     const tRun run = RunProgram("-t --t-input-file '" + list.string() + "'", "one");
     std::filesystem::remove(list);
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out);
+    const std::vector<std::string> lines = testing_support::SplitLines(run.out);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "0.0000;");
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/run_zelvanor.hpp"
 #include "average/ma_result.hpp"
 #include "driver/trace_colours.hpp"
 #include "structure/average_archive.hpp"
@@ -21,46 +22,11 @@ namespace fs = std::filesystem;
 namespace zelvanor {
 namespace {
 
-struct tToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-fs::path MakeTempDir(const std::string& tag) {
-    std::string pattern = (fs::temp_directory_path() / ("zelvanor-" + tag + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-// Runs the built program in workDir with the given arguments; standard output and error are
-// captured in files of outDir.
-tToolRun RunTool(const std::string& arguments, const fs::path& workDir, const fs::path& outDir) {
-    const fs::path out = outDir / "stdout.txt";
-    const fs::path err = outDir / "stderr.txt";
-    const std::string command = "cd '" + workDir.string() + "' && '" + ZELVANOR_EXECUTABLE + "' " + arguments +
-                                " > '" + out.string() + "' 2> '" + err.string() + "' < /dev/null";
-    const int raw = std::system(command.c_str());
-    tToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
-}
+using testing_support::MakeTempDir;
+using testing_support::ReadFile;
+using testing_support::RunZelvanor;
+using testing_support::SplitLines;
+using tToolRun = testing_support::tRun;
 
 const fs::path kExamples = ZELVANOR_EXAMPLES;
 const fs::path kExpected = fs::path(ZELVANOR_TEST_DATA) / "expected" / "average";
@@ -125,7 +91,7 @@ class AverageRp21 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new fs::path(MakeTempDir("average"));
-        run_ = new tToolRun(RunTool("-a --a-input-file sets/rp21.txt --a-output-path '" + dir_->string() +
+        run_ = new tToolRun(RunZelvanor("-a --a-input-file sets/rp21.txt --a-output-path '" + dir_->string() +
                                         "' --a-output-file-prefix avg --a-log-file avg.xml --a-align-threshold 4",
                                     kExamples, *dir_));
     }
@@ -317,7 +283,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     tToolRun Average(const std::string& list, const std::string& outputPath, const std::string& extra = "") {
-        return RunTool("-a --a-input-file '" + list + "' --a-output-path '" + outputPath +
+        return RunZelvanor("-a --a-input-file '" + list + "' --a-output-path '" + outputPath +
                            "' --a-output-file-prefix avg --a-align-threshold 4 " + extra,
                        dir_, dir_);
     }
@@ -418,7 +384,7 @@ std::string StructureElement(const std::string& id, const std::string& stem, con
 
 TEST_F(AverageFailures, XmlTaskWithoutStructuresIsAnEmptySet) {
     const fs::path task = WriteAverageTask(dir_, "");
-    const tToolRun run = RunTool("-x '" + task.string() + "'", dir_, dir_);
+    const tToolRun run = RunZelvanor("-x '" + task.string() + "'", dir_, dir_);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Error: size of the input dataset cannot be 0\n");
     EXPECT_FALSE(fs::exists(dir_ / "out" / "avg.aver"));
@@ -428,7 +394,7 @@ TEST_F(AverageFailures, XmlTaskNamesTheLogRecordsByTheStructureIds) {
     const fs::path task = WriteAverageTask(dir_, StructureElement("first model", "rp21/21_3dRNA_1_rpr", "A") +
                                                      StructureElement("native", "rp21/21_solution_2_rpr", "A"));
     // Started elsewhere: relative names of the task resolve against the task's folder.
-    const tToolRun run = RunTool("-x '" + task.string() + "'", fs::temp_directory_path(), dir_);
+    const tToolRun run = RunZelvanor("-x '" + task.string() + "'", fs::temp_directory_path(), dir_);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string log = ReadFile(dir_ / "out" / "avg.xml");
     const auto first = log.find("id2=\"first model\"");
@@ -452,7 +418,7 @@ TEST(AverageExample, TaskFileNamesItsFilesRelativeToItsFolder) {
     fs::copy(kExamples / "puzzles" / "rp21", dir / "examples" / "puzzles" / "rp21", fs::copy_options::recursive);
     fs::remove_all(dir / "examples" / "average" / "out");  // results of an earlier run by hand
     fs::create_directories(dir / "examples" / "average" / "out");
-    const tToolRun run = RunTool("-x examples/average/rp21_average.xml", dir, dir);
+    const tToolRun run = RunZelvanor("-x examples/average/rp21_average.xml", dir, dir);
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* file : {"rp21.aver", "rp21.pdb", "rp21.jmol", "rp21.xml"})
         EXPECT_TRUE(fs::exists(dir / "examples" / "average" / "out" / file)) << file;
@@ -467,7 +433,7 @@ TEST_P(AverageGolden, Rp01AlignmentMatches) {
     const std::string algorithm = GetParam();
     const fs::path dir = MakeTempDir("average-golden");
     std::ofstream(dir / "run.cfg") << "Algo: " << algorithm << "\n";
-    const tToolRun run = RunTool("-a -c '" + (dir / "run.cfg").string() + "' --a-input-file sets/rp01.txt --a-output-path '" +
+    const tToolRun run = RunZelvanor("-a -c '" + (dir / "run.cfg").string() + "' --a-input-file sets/rp01.txt --a-output-path '" +
                                      dir.string() + "' --a-output-file-prefix avg --a-log-file avg.xml --a-align-threshold 4",
                                  kExamples, dir);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,20 @@ struct tRun {
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A new uniquely named directory under the system's temporary folder.
+inline std::filesystem::path MakeTempDir(const std::string& tag) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("zelvanor-" + tag + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
@@ -57,10 +74,13 @@ private:
     std::filesystem::path path_;
 };
 
-// arguments is shell text; the run starts in workingDir.
-inline tRun RunZelvanor(const std::string& arguments, const std::filesystem::path& workingDir) {
-    const std::filesystem::path out = workingDir / ".stdout";
-    const std::filesystem::path err = workingDir / ".stderr";
+// arguments is shell text; the run starts in workingDir. The captured streams pass through
+// files in captureDir (by default the working directory).
+inline tRun RunZelvanor(const std::string& arguments, const std::filesystem::path& workingDir,
+                        const std::filesystem::path& captureDir = {}) {
+    const std::filesystem::path& capture = captureDir.empty() ? workingDir : captureDir;
+    const std::filesystem::path out = capture / ".stdout";
+    const std::filesystem::path err = capture / ".stderr";
     const std::string command = "cd '" + workingDir.string() + "' && '" + std::string(ZELVANOR_EXECUTABLE) + "' " +
                                 arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
     const int raw = std::system(command.c_str());
