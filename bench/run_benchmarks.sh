@@ -4,7 +4,8 @@
 # runs REPEATS times (default 5); the pair's time is the median of its runs, and the script
 # prints the median over pairs of the wall time of the whole process, with the smallest and
 # largest pair. Then times the all-to-all matrix of the ten solutions at 1 and 2 threads
-# (bench/all_to_all.sh) and runs the engine's micro-benchmarks when zelvanor_bench was built.
+# (bench/all_to_all.sh), the average of one puzzle and of the ten solutions (bench/average.sh),
+# and runs the engine's micro-benchmarks when zelvanor_bench was built.
 #
 # usage: bench/run_benchmarks.sh <build-dir>
 set -euo pipefail
@@ -131,6 +132,10 @@ done
 echo
 echo "All-to-all of the ten solutions (best of $repeats runs)"
 "$root/bench/all_to_all.sh" "$build" "$repeats"
+
+echo
+echo "Average structure of rp21 and of the ten solutions (best of $repeats runs)"
+"$root/bench/average.sh" "$build" "$repeats"
 
 if [ -x "$build/bench/zelvanor_bench" ]; then
   echo
