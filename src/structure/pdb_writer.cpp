@@ -1,6 +1,7 @@
 #include "structure/pdb_writer.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,11 +22,15 @@ void AppendRight(std::string& out, const std::string& value, std::size_t width) 
     out += shown;
 }
 
-void AppendFormatted(std::string& out, const char* format, double value) {
+// "%8.3f": to_chars rounds exactly as printf does and costs a fraction of it, which matters
+// because writing coordinates dominated a whole pairwise run.
+void AppendCoordinate(std::string& out, double value) {
     // Wide enough for any double printed with three decimals.
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    out += buffer;
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    const std::size_t length = static_cast<std::size_t>(end.ptr - buffer);
+    if (length < 8) out.append(8 - length, ' ');
+    out.append(buffer, length);
 }
 
 void AppendAtomLine(std::string& out, int serial, const tPdbAtom& atom, const t3DCoords& position, char chainLetter) {
@@ -42,9 +47,9 @@ void AppendAtomLine(std::string& out, int serial, const tPdbAtom& atom, const t3
     AppendRight(out, atom.residueNumber, 4);
     out += ' ';
     out += "   ";
-    AppendFormatted(out, "%8.3f", position.x);
-    AppendFormatted(out, "%8.3f", position.y);
-    AppendFormatted(out, "%8.3f", position.z);
+    AppendCoordinate(out, position.x);
+    AppendCoordinate(out, position.y);
+    AppendCoordinate(out, position.z);
     out += "  1.00";
     out += "  0.00";
     out += "      ";
