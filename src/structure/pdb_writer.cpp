@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "structure/message_error.hpp"
 #include "structure/text_fields.hpp"
@@ -15,9 +16,9 @@ namespace {
 
 // Right-aligned in `width` columns; a longer text widens the line, as "%*s" does.
 void AppendRight(std::string& out, const std::string& value, std::size_t width) {
-    const std::string trimmed = text::Trim(value);
+    std::string_view shown = text::TrimView(value);
     // "%s" stops at a NUL; keep that behaviour for texts that carry one.
-    const std::string shown(trimmed.c_str());
+    shown = shown.substr(0, shown.find('\0'));
     if (shown.size() < width) out.append(width - shown.size(), ' ');
     out += shown;
 }
@@ -34,10 +35,12 @@ void AppendCoordinate(std::string& out, double value) {
 }
 
 void AppendAtomLine(std::string& out, int serial, const tPdbAtom& atom, const t3DCoords& position, char chainLetter) {
-    char buffer[32];
     out += "ATOM  ";
-    std::snprintf(buffer, sizeof buffer, "%5d", serial);
-    out += buffer;
+    char buffer[16];
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, serial);
+    const std::size_t length = static_cast<std::size_t>(end.ptr - buffer);
+    if (length < 5) out.append(5 - length, ' ');
+    out.append(buffer, length);
     out += ' ';
     AppendRight(out, atom.atomName, 4);
     out += ' ';

@@ -30,12 +30,14 @@ inline std::string Columns(std::string_view line, std::size_t first, std::size_t
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-inline std::string Trim(std::string_view s) {
+inline std::string_view TrimView(std::string_view s) {
     std::size_t begin = 0, end = s.size();
     while (begin < end && IsBlank(s[begin])) ++begin;
     while (end > begin && IsBlank(s[end - 1])) --end;
-    return std::string(s.substr(begin, end - begin));
+    return s.substr(begin, end - begin);
 }
+
+inline std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 inline std::string WithoutChar(std::string_view s, char removed) {
     std::string out;
