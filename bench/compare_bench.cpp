@@ -47,8 +47,8 @@ const cRNAStructure& Load(const std::string& stem, const std::string& chains) {
 }
 
 std::pair<const cRNAStructure*, const cRNAStructure*> PairOf(int index) {
-    const tPairSpec& spec = kPairs[index];
-    return {&Load(spec.first, spec.chains), &Load(spec.second, spec.chains)};
+    const tPairSpec& pair = kPairs[index];
+    return {&Load(pair.first, pair.chains), &Load(pair.second, pair.chains)};
 }
 
 void BM_Superpose(benchmark::State& state) {

@@ -34,13 +34,13 @@ std::string OptionalText(const tOptionMap& options, const std::string& name) {
 }
 
 tStructureSpec SpecFromOptions(const tOptionMap& options, const std::string& n) {
-    tStructureSpec spec;
-    spec.pdbFile = RequiredOption<std::string>(options, "p-input-pdb" + n);
-    spec.dnaFile = RequiredOption<std::string>(options, "p-input-3dna" + n);
-    spec.chains = RequiredOption<std::string>(options, "p-input-chain" + n);
-    spec.ranges = boost::algorithm::to_upper_copy(OptionalText(options, "p-ranges" + n));
-    spec.exclusions = boost::algorithm::to_upper_copy(OptionalText(options, "p-exclusion-list" + n));
-    return spec;
+    tStructureSpec wanted;
+    wanted.pdbFile = RequiredOption<std::string>(options, "p-input-pdb" + n);
+    wanted.dnaFile = RequiredOption<std::string>(options, "p-input-3dna" + n);
+    wanted.chains = RequiredOption<std::string>(options, "p-input-chain" + n);
+    wanted.ranges = boost::algorithm::to_upper_copy(OptionalText(options, "p-ranges" + n));
+    wanted.exclusions = boost::algorithm::to_upper_copy(OptionalText(options, "p-exclusion-list" + n));
+    return wanted;
 }
 
 // Entries of an XML task already carry upper-cased ranges and exclusions.
@@ -48,11 +48,11 @@ tStructureSpec SpecFromLinks(const tStructureLinks& links) {
     return {links.pdbFile, links.dnaFile, links.chains, links.ranges, links.exclusions};
 }
 
-std::optional<cRNAStructure> Load(const tStructureSpec& spec) {
+std::optional<cRNAStructure> Load(const tStructureSpec& wanted) {
     try {
-        return cRNAStructure(spec.pdbFile, spec.dnaFile, spec.chains, spec.exclusions, spec.ranges);
+        return cRNAStructure(wanted.pdbFile, wanted.dnaFile, wanted.chains, wanted.exclusions, wanted.ranges);
     } catch (const std::exception& e) {
-        std::cerr << "Problem when parsing the input structre " << spec.pdbFile << ": " << e.what() << std::endl;
+        std::cerr << "Problem when parsing the input structre " << wanted.pdbFile << ": " << e.what() << std::endl;
         return std::nullopt;
     }
 }
