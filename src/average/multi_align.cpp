@@ -8,9 +8,11 @@
 #include <tbb/partitioner.h>
 #include <tbb/task_group.h>
 
+#include "average/merge.hpp"
 #include "compare/compare_structures.hpp"
 #include "driver/run_config.hpp"
 #include "driver/task_services.hpp"
+#include "structure/message_error.hpp"
 
 namespace zelvanor {
 
@@ -121,6 +123,29 @@ private:
 };
 
 }  // namespace
+
+std::pair<std::unique_ptr<cRNAStructure>, std::string> MergeSelectedPair(cDistanceMatrix& matrix, int& mergeCount,
+                                                                         double& mergedDistanceSum) {
+    const cNJMatrix nj(matrix);
+    const auto [p, q] = SelectPair(nj.Values());
+    tComparisonJob job = OrientedJob(matrix, p, q);
+    std::string name = MergeName(job);
+    std::cout << "Matching: " << name << std::endl;
+    try {
+        auto merged =
+            std::make_unique<cRNAStructure>(MergeJob(job, matrix.GssuDistanceLevel(), mergeCount, mergedDistanceSum));
+        matrix.RemoveStructure(p);
+        matrix.RemoveStructure(p < q ? q - 1 : q);
+        return {std::move(merged), std::move(name)};
+    } catch (const std::exception& error) {
+        EndBuildAfterMergeFailure(error);
+    }
+}
+
+void EndBuildAfterMergeFailure(const std::exception& error) {
+    std::cerr << error.what() << std::endl;
+    ThrowComposed(kBuildFailed);
+}
 
 MAResult ReportVariantResult(cRNAStructure average, const std::string& finalName, double mergedDistanceSum,
                              int mergeCount, const cStructureSet& inputs) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -88,6 +89,16 @@ void AppendMergedDistances(std::vector<std::vector<double>>& d, const std::vecto
 // Compares every input with the average in parallel and fills the result's names, distances,
 // superpositions, mean and (population) deviation.
 MAResult CompareInputsWithAverage(cRNAStructure average, const cStructureSet& inputs);
+
+// One merge step of the recalculating and pass-wise builders: selects the pair (p, q) of the
+// current matrix by the Q matrix, prints "Matching: " + its merge name, merges the oriented job
+// and removes working structures p and q. Returns the merged structure and its name. A failure
+// is reported by its message alone and ends the build (retrying would select the same pair).
+std::pair<std::unique_ptr<cRNAStructure>, std::string> MergeSelectedPair(cDistanceMatrix& matrix, int& mergeCount,
+                                                                         double& mergedDistanceSum);
+
+// Reports a failed merge step of those builders by its message alone and ends the build.
+[[noreturn]] void EndBuildAfterMergeFailure(const std::exception& error);
 
 // The closing report of the recalculating and pass-wise builders: the final name, the mean
 // merged distance, then the comparison of every input with the average and its distances.

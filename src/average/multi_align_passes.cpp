@@ -18,22 +18,9 @@ MAResult MultiAlignImpl2::Run() {
         std::vector<std::unique_ptr<cRNAStructure>> merged;
         std::vector<std::string> names;
         while (matrix.N() > 1) {
-            const cNJMatrix nj(matrix);
-            const auto [p, q] = SelectPair(nj.Values());
-            tComparisonJob job = OrientedJob(matrix, p, q);
-            const std::string name = MergeName(job);
-            std::cout << "Matching: " << name << std::endl;
-            try {
-                merged.push_back(std::make_unique<cRNAStructure>(
-                    MergeJob(job, matrix.GssuDistanceLevel(), mergeCount_, mergedDistanceSum_)));
-                names.push_back(name);
-                matrix.RemoveStructure(p);
-                matrix.RemoveStructure(p < q ? q - 1 : q);
-            } catch (const std::exception& error) {
-                std::cerr << error.what() << std::endl;
-                // Retrying would select the same pair again: end the build.
-                ThrowComposed(kBuildFailed);
-            }
+            auto [structure, name] = MergeSelectedPair(matrix, mergeCount_, mergedDistanceSum_);
+            merged.push_back(std::move(structure));
+            names.push_back(std::move(name));
         }
         if (merged.empty()) ThrowComposed(kBuildFailed);  // a pass that cannot pair anything would repeat forever
         if (merged.size() == 1 && matrix.N() == 0) {

@@ -7,34 +7,16 @@
 
 namespace zelvanor {
 
-namespace {
-
-[[noreturn]] void ReportMergeFailure(const std::exception& error) {
-    std::cerr << error.what() << std::endl;
-    // Retrying would select the same pair again: end the build.
-    ThrowComposed(kBuildFailed);
-}
-
-}  // namespace
-
 MAResult MultiAlignImpl1::Run() {
     if (input_->count < 2) ThrowComposed(kTooFewStructures);
 
     cDistanceMatrix matrix(*input_);
     while (matrix.N() > 2) {
-        const cNJMatrix nj(matrix);
-        const auto [p, q] = SelectPair(nj.Values());
-        tComparisonJob job = OrientedJob(matrix, p, q);
-        const std::string name = MergeName(job);
-        std::cout << "Matching: " << name << std::endl;
+        auto [merged, name] = MergeSelectedPair(matrix, mergeCount_, mergedDistanceSum_);
         try {
-            auto merged = std::make_unique<cRNAStructure>(
-                MergeJob(job, matrix.GssuDistanceLevel(), mergeCount_, mergedDistanceSum_));
-            matrix.RemoveStructure(p);
-            matrix.RemoveStructure(p < q ? q - 1 : q);
             matrix.AddStructure(std::move(merged), name, true);
         } catch (const std::exception& error) {
-            ReportMergeFailure(error);
+            EndBuildAfterMergeFailure(error);
         }
     }
 
@@ -45,7 +27,7 @@ MAResult MultiAlignImpl1::Run() {
     try {
         average = MergeJob(job, matrix.GssuDistanceLevel(), mergeCount_, mergedDistanceSum_);
     } catch (const std::exception& error) {
-        ReportMergeFailure(error);
+        EndBuildAfterMergeFailure(error);
     }
 
     MAResult result = ReportVariantResult(std::move(average), finalName, mergedDistanceSum_, mergeCount_, *input_);
