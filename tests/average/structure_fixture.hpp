@@ -18,14 +18,14 @@ struct tResidueSpec {
     t3DCoords c4;
 };
 
-inline tPdbAtom MakeAtom(const tResidueSpec& spec, const std::string& atomName, const t3DCoords& coords) {
+inline tPdbAtom MakeAtom(const tResidueSpec& described, const std::string& atomName, const t3DCoords& coords) {
     tPdbAtom atom;
     atom.coords = coords;
     atom.atomName = atomName;
-    atom.residueName = spec.base;
-    atom.chainId = spec.chain;
+    atom.residueName = described.base;
+    atom.chainId = described.chain;
     atom.element = atomName == " P  " ? "P" : "C";
-    atom.residueNumber = spec.number;
+    atom.residueNumber = described.number;
     atom.occupancy = 1.0;
     return atom;
 }

@@ -182,12 +182,12 @@ TEST(CompareGssuPair, ThreeOrFewerNucleotidesWithoutHeadResultFindNothing) {
 }
 
 TEST(CompareGssuPair, ResiduesOfASecondChainDoNotCount) {
-    std::vector<tResidueSpec> spec = {{{0, -10, 0}, "A"}, {{0, 0, 0}}, {{5, 8, 0}}, {{10, 0, 0}}, {{50, 50, 50}, "G", 1}};
-    const cRNAStructure first = MakeStructure(spec);
-    spec[0].coords = {2, -10, 0};
-    spec[0].type = "U";
-    spec[4].coords = {-40, 3, 0};
-    const cRNAStructure second = MakeStructure(spec);
+    std::vector<tResidueSpec> described = {{{0, -10, 0}, "A"}, {{0, 0, 0}}, {{5, 8, 0}}, {{10, 0, 0}}, {{50, 50, 50}, "G", 1}};
+    const cRNAStructure first = MakeStructure(described);
+    described[0].coords = {2, -10, 0};
+    described[0].type = "U";
+    described[4].coords = {-40, 3, 0};
+    const cRNAStructure second = MakeStructure(described);
     auto with = [](const cRNAStructure& s) {
         return MakeGssu({BasePair(s, 1, 3, "PPPPP"), UnpairedFirst(s, 0), UnpairedFirst(s, 0, 1)}, {UnpairedFirst(s, 2)});
     };

@@ -31,16 +31,16 @@ cRNAStructure MakeStructure(const std::vector<tAtomSpec>& atoms) {
     cRNAStructure s;
     s.ntResidues.resize(1);
     char lastChain = 0;
-    for (const tAtomSpec& spec : atoms) {
-        if (s.ntResidues[0].empty() || spec.chain != lastChain) s.ntResidues[0].emplace_back();
-        lastChain = spec.chain;
+    for (const tAtomSpec& described : atoms) {
+        if (s.ntResidues[0].empty() || described.chain != lastChain) s.ntResidues[0].emplace_back();
+        lastChain = described.chain;
         tPdbAtom atom;
-        atom.chainId = spec.chain;
-        atom.residueNumber = spec.number;
-        atom.residueName = spec.name;
+        atom.chainId = described.chain;
+        atom.residueNumber = described.number;
+        atom.residueName = described.name;
         atom.atomName = " C4'";
-        atom.coords = spec.coords;
-        atom.insertionCode = spec.insertion;
+        atom.coords = described.coords;
+        atom.insertionCode = described.insertion;
         s.ntResidues[0].back().push_back(atom);
     }
     return s;
