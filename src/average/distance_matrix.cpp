@@ -12,7 +12,7 @@
 #include <tbb/task_group.h>
 
 #include "compare/parameters.hpp"
-#include "driver/task_services.hpp"
+#include "average/stopwatch.hpp"
 
 namespace zelvanor {
 
@@ -30,19 +30,20 @@ tJobGrid MakeGrid(int n) {
 class ParallelInput {
 public:
     ParallelInput(const std::vector<std::unique_ptr<cRNAStructure>>& working, const std::vector<std::string>& names,
-                  tJobGrid& jobs)
-        : working_(working), names_(names), jobs_(jobs) {}
+                  const tDravexParameters& parameters, tJobGrid& jobs)
+        : working_(working), names_(names), parameters_(parameters), jobs_(jobs) {}
 
     void operator()(const tbb::blocked_range2d<int>& range) const {
         for (int i = range.rows().begin(); i != range.rows().end(); ++i)
             for (int j = range.cols().begin(); j != range.cols().end(); ++j)
                 jobs_[i][j] = std::make_unique<tComparisonJob>(working_[i].get(), working_[j].get(), names_[i],
-                                                               names_[j], true);
+                                                               names_[j], parameters_, true);
     }
 
 private:
     const std::vector<std::unique_ptr<cRNAStructure>>& working_;
     const std::vector<std::string>& names_;
+    const tDravexParameters& parameters_;
     tJobGrid& jobs_;
 };
 
@@ -50,17 +51,18 @@ private:
 class ParallelAddRNA {
 public:
     ParallelAddRNA(const std::vector<std::unique_ptr<cRNAStructure>>& working, const std::vector<std::string>& names,
-                   const cRNAStructure* added, const std::string& addedName, bool computeNow, tJobGrid& jobs)
-        : working_(working), names_(names), added_(added), addedName_(addedName), computeNow_(computeNow),
-          jobs_(jobs) {}
+                   const cRNAStructure* added, const std::string& addedName, const tDravexParameters& parameters,
+                   bool computeNow, tJobGrid& jobs)
+        : working_(working), names_(names), added_(added), addedName_(addedName), parameters_(parameters),
+          computeNow_(computeNow), jobs_(jobs) {}
 
     void operator()(const tbb::blocked_range<int>& range) const {
         const std::size_t last = jobs_.size() - 1;
         for (int k = range.begin(); k != range.end(); ++k) {
-            jobs_[k][last] =
-                std::make_unique<tComparisonJob>(working_[k].get(), added_, names_[k], addedName_, computeNow_);
-            jobs_[last][k] =
-                std::make_unique<tComparisonJob>(added_, working_[k].get(), addedName_, names_[k], computeNow_);
+            jobs_[k][last] = std::make_unique<tComparisonJob>(working_[k].get(), added_, names_[k], addedName_,
+                                                              parameters_, computeNow_);
+            jobs_[last][k] = std::make_unique<tComparisonJob>(added_, working_[k].get(), addedName_, names_[k],
+                                                              parameters_, computeNow_);
         }
     }
 
@@ -69,13 +71,15 @@ private:
     const std::vector<std::string>& names_;
     const cRNAStructure* added_;
     const std::string& addedName_;
+    const tDravexParameters& parameters_;
     bool computeNow_;
     tJobGrid& jobs_;
 };
 
 }  // namespace
 
-cDistanceMatrix::cDistanceMatrix(const cStructureSet& inputs) : inputs_(inputs) {
+cDistanceMatrix::cDistanceMatrix(const cStructureSet& inputs, const tBuilderSettings& settings)
+    : inputs_(inputs), settings_(settings) {
     n_ = static_cast<int>(inputs_.structures.size());
     for (const auto& structure : inputs_.structures) working_.push_back(std::make_unique<cRNAStructure>(*structure));
     for (int i = 0; i < n_; ++i) workingNames_.push_back(std::to_string(i));
@@ -84,8 +88,9 @@ cDistanceMatrix::cDistanceMatrix(const cStructureSet& inputs) : inputs_(inputs) 
     std::cout << "Computing distances matrix for NJ..." << std::endl;
     const cStopwatch clock;
     tbb::task_group_context context;
-    tbb::parallel_for(tbb::blocked_range2d<int>(0, n_, 1, 0, n_, 1), ParallelInput(working_, workingNames_, jobs_),
-                      tbb::auto_partitioner(), context);
+    tbb::parallel_for(tbb::blocked_range2d<int>(0, n_, 1, 0, n_, 1),
+                      ParallelInput(working_, workingNames_, settings_.parameters, jobs_), tbb::auto_partitioner(),
+                      context);
     std::cout << "Distance matrix computation runtime: " << clock.ElapsedSeconds() << std::endl;
 
     ComputeRanks();
@@ -167,10 +172,12 @@ void cDistanceMatrix::AddStructure(std::unique_ptr<cRNAStructure> structure, con
     // Should a comparison throw, the old jobs are put back and the matrix stays as it was.
     try {
         tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, n_, 1),
-                          ParallelAddRNA(working_, workingNames_, structure.get(), name, computeNow, jobs),
-                          tbb::auto_partitioner(), context);
-        auto diagonal = std::make_unique<tComparisonJob>(structure.get(), structure.get(), name, name, true);
+        tbb::parallel_for(
+            tbb::blocked_range<int>(0, n_, 1),
+            ParallelAddRNA(working_, workingNames_, structure.get(), name, settings_.parameters, computeNow, jobs),
+            tbb::auto_partitioner(), context);
+        auto diagonal =
+            std::make_unique<tComparisonJob>(structure.get(), structure.get(), name, name, settings_.parameters, true);
         diagonal->best.score = 0.0;
         jobs[n_][n_] = std::move(diagonal);
     } catch (...) {

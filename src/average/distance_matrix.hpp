@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "average/builder_settings.hpp"
 #include "average/structure_set.hpp"
 #include "compare/comparison_job.hpp"
 
@@ -13,7 +14,7 @@ namespace zelvanor {
 // comparison jobs, centrality ranks and the GSSU-pair distance level.
 class cDistanceMatrix {
 public:
-    explicit cDistanceMatrix(const cStructureSet& inputs);
+    cDistanceMatrix(const cStructureSet& inputs, const tBuilderSettings& settings);
     cDistanceMatrix(const cDistanceMatrix&) = delete;
     cDistanceMatrix& operator=(const cDistanceMatrix&) = delete;
 
@@ -22,6 +23,7 @@ public:
     int Rank(int i) const { return ranks_[i]; }
     double GssuDistanceLevel() const { return gssuDistanceLevel_; }
     const cStructureSet& Inputs() const { return inputs_; }
+    const tBuilderSettings& Settings() const { return settings_; }
     const cRNAStructure& WorkingStructure(int i) const { return *working_[i]; }
     const std::string& WorkingName(int i) const { return workingNames_[i]; }
 
@@ -33,6 +35,7 @@ private:
     void ComputeGssuDistanceLevel();
 
     cStructureSet inputs_;
+    tBuilderSettings settings_;
     int n_ = 0;
     std::vector<std::unique_ptr<cRNAStructure>> working_;
     std::vector<std::string> workingNames_;

@@ -11,7 +11,6 @@
 
 #include "average/merge_residues.hpp"
 #include "compare/compare_structures.hpp"
-#include "driver/run_config.hpp"
 
 namespace zelvanor {
 
@@ -20,6 +19,7 @@ namespace {
 // The working record of one merge.
 struct tMergeResult {
     const tComparisonJob* job = nullptr;
+    const tBuilderSettings* settings = nullptr;
     double gssuDistanceLevel = 0.0;
     std::vector<cRNAStructure> aPieces;      // one per GSSU of A
     std::vector<cRNAStructure> aSideCopies;  // one per GSSU pair
@@ -28,8 +28,8 @@ struct tMergeResult {
     cRNAStructure merged;
 };
 
-double Distance(const cRNAStructure& first, const cRNAStructure& second) {
-    return CompareStructures(first, second, CurrentParameters(), false).score;
+double Distance(const cRNAStructure& first, const cRNAStructure& second, const tDravexParameters& parameters) {
+    return CompareStructures(first, second, parameters, false).score;
 }
 
 class ParallelFullQVect {
@@ -48,7 +48,8 @@ private:
 // pair is too distant or its average strays from its parents.
 void MergeGssuPair(tMergeResult& result, std::size_t k) {
     const tComparisonJob& job = *result.job;
-    const tRunConfig& config = GetRunConfig();
+    const tBuilderSettings& settings = *result.settings;
+    const tDravexParameters& parameters = settings.parameters;
     const auto [a, b] = job.chainPairs[k];
 
     const cRNAStructure aPiece = MakeGssuPiece(*job.first, a);
@@ -64,14 +65,16 @@ void MergeGssuPair(tMergeResult& result, std::size_t k) {
         MovePiece(result.bSideCopies[k], pairResult.rotation, pairResult.translation);
     }
 
-    if (d > config.diverMean * result.gssuDistanceLevel) {
+    if (d > settings.diverMean * result.gssuDistanceLevel) {
         result.mergedPieces[k] = aPiece;
         return;
     }
-    cRNAStructure merged = MergeResidues(result.aSideCopies[k], result.bSideCopies[k], config.mergeOrder, a, b);
-    const double pA = CombineScores(Distance(merged, aPiece), Distance(aPiece, merged));
-    const double pB = CombineScores(Distance(merged, bPiece), Distance(bPiece, merged));
-    if (pA + pB > kNoScore - 10 || pA + pB > config.diverParent * d)
+    cRNAStructure merged = MergeResidues(result.aSideCopies[k], result.bSideCopies[k], settings.mergeOrder, a, b);
+    const double pA =
+        CombineScores(settings.meanKind, Distance(merged, aPiece, parameters), Distance(aPiece, merged, parameters));
+    const double pB =
+        CombineScores(settings.meanKind, Distance(merged, bPiece, parameters), Distance(bPiece, merged, parameters));
+    if (pA + pB > kNoScore - 10 || pA + pB > settings.diverParent * d)
         result.mergedPieces[k] = aPiece;
     else
         result.mergedPieces[k] = std::move(merged);
@@ -93,13 +96,13 @@ private:
 class ParallelNewRnaDis {
 public:
     ParallelNewRnaDis(const cRNAStructure& merged, const cRNAStructure& a, const cRNAStructure& b,
-                      std::vector<double>& scores)
-        : merged_(merged), a_(a), b_(b), scores_(scores) {}
+                      const tDravexParameters& parameters, std::vector<double>& scores)
+        : merged_(merged), a_(a), b_(b), parameters_(parameters), scores_(scores) {}
     void operator()(const tbb::blocked_range<int>& range) const {
         for (int i = range.begin(); i != range.end(); ++i) {
             const cRNAStructure& parent = i < 2 ? a_ : b_;
             scores_[static_cast<std::size_t>(i)] =
-                i % 2 == 0 ? Distance(merged_, parent) : Distance(parent, merged_);
+                i % 2 == 0 ? Distance(merged_, parent, parameters_) : Distance(parent, merged_, parameters_);
         }
     }
 
@@ -107,12 +110,14 @@ private:
     const cRNAStructure& merged_;
     const cRNAStructure& a_;
     const cRNAStructure& b_;
+    const tDravexParameters& parameters_;
     std::vector<double>& scores_;
 };
 
-cRNAStructure MergeGssuByGssu(const tComparisonJob& job, double gssuDistanceLevel) {
+cRNAStructure MergeGssuByGssu(const tComparisonJob& job, const tBuilderSettings& settings, double gssuDistanceLevel) {
     tMergeResult result;
     result.job = &job;
+    result.settings = &settings;
     result.gssuDistanceLevel = gssuDistanceLevel;
     const int gssuCount = static_cast<int>(job.first->gssus.size());
     const int pairCount = static_cast<int>(job.chainPairs.size());
@@ -150,7 +155,8 @@ cRNAStructure MergeGssuByGssu(const tComparisonJob& job, double gssuDistanceLeve
 
 }  // namespace
 
-cRNAStructure MergeJob(tComparisonJob& job, double gssuDistanceLevel, int& mergeCount, double& mergedDistanceSum) {
+cRNAStructure MergeJob(tComparisonJob& job, const tBuilderSettings& settings, double gssuDistanceLevel, int& mergeCount,
+                       double& mergedDistanceSum) {
     if (!job.computed) job.Compute();
     const cRNAStructure& a = *job.first;
     const cRNAStructure& b = *job.second;
@@ -160,7 +166,7 @@ cRNAStructure MergeJob(tComparisonJob& job, double gssuDistanceLevel, int& merge
         std::cout << "no need to compute" << std::endl;
         merged = a;
     } else {
-        merged = MergeGssuByGssu(job, gssuDistanceLevel);
+        merged = MergeGssuByGssu(job, settings, gssuDistanceLevel);
     }
 
     // A merged structure that cannot be compared with a parent stands for nothing: keep A.
@@ -168,11 +174,12 @@ cRNAStructure MergeJob(tComparisonJob& job, double gssuDistanceLevel, int& merge
     std::vector<double> scores(4, kNoScore);
     {
         tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, 4, 1), ParallelNewRnaDis(merged, a, b, scores),
-                          tbb::auto_partitioner(), context);
+        tbb::parallel_for(tbb::blocked_range<int>(0, 4, 1),
+                          ParallelNewRnaDis(merged, a, b, settings.parameters, scores), tbb::auto_partitioner(),
+                          context);
     }
-    const double dA = CombineScores(scores[1], scores[0]);
-    const double dB = CombineScores(scores[3], scores[2]);
+    const double dA = CombineScores(settings.meanKind, scores[1], scores[0]);
+    const double dB = CombineScores(settings.meanKind, scores[3], scores[2]);
     if (dA >= kNoScore || dB >= kNoScore) merged = a;
 
     ++mergeCount;

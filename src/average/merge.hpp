@@ -1,5 +1,6 @@
 #pragma once
 
+#include "average/builder_settings.hpp"
 #include "compare/comparison_job.hpp"
 #include "structure/rna_structure.hpp"
 
@@ -7,6 +8,7 @@ namespace zelvanor {
 
 // Merges the two structures of an (oriented) job into one average structure, GSSU by GSSU.
 // Adds 1 to mergeCount and the job's score to mergedDistanceSum.
-cRNAStructure MergeJob(tComparisonJob& job, double gssuDistanceLevel, int& mergeCount, double& mergedDistanceSum);
+cRNAStructure MergeJob(tComparisonJob& job, const tBuilderSettings& settings, double gssuDistanceLevel, int& mergeCount,
+                       double& mergedDistanceSum);
 
 }  // namespace zelvanor

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_config.hpp"
+#include "average/builder_settings.hpp"
 #include "structure/geometry.hpp"
 #include "structure/rna_structure.hpp"
 

@@ -10,8 +10,7 @@
 
 #include "average/merge.hpp"
 #include "compare/compare_structures.hpp"
-#include "driver/run_config.hpp"
-#include "driver/task_services.hpp"
+#include "average/stopwatch.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -49,17 +48,18 @@ std::pair<int, int> SelectPair(const std::vector<std::vector<double>>& d) {
     return selected;
 }
 
-std::unique_ptr<MultiAlign> CreateMultiAlign(int njAlgorithm, const cStructureSet* input) {
+std::unique_ptr<MultiAlign> CreateMultiAlign(int njAlgorithm, const cStructureSet* input,
+                                             const tBuilderSettings& settings) {
     switch (njAlgorithm) {
         case RECALC:
             std::cout << "NJ - recalculate" << std::endl;
-            return std::make_unique<MultiAlignImpl1>(input);
+            return std::make_unique<MultiAlignImpl1>(input, settings);
         case ALL:
             std::cout << "NJ, recalculate if necessary" << std::endl;
-            return std::make_unique<MultiAlignImpl2>(input);
+            return std::make_unique<MultiAlignImpl2>(input, settings);
         default:
             std::cout << "Using the standard NJ algorithm..." << std::endl;
-            return std::make_unique<MultiAlignImpl0>(input);
+            return std::make_unique<MultiAlignImpl0>(input, settings);
     }
 }
 
@@ -102,6 +102,7 @@ namespace {
 struct tFinalComparisons {
     const cRNAStructure* average = nullptr;
     const cStructureSet* inputs = nullptr;
+    const tDravexParameters* parameters = nullptr;
     std::vector<double>* distances = nullptr;
     std::vector<tSuperpositionResult>* superpositions = nullptr;
 };
@@ -112,7 +113,7 @@ public:
     void operator()(const tbb::blocked_range<int>& range) const {
         for (int i = range.begin(); i != range.end(); ++i) {
             tSuperpositionResult result =
-                CompareStructures(*work_.average, work_.inputs->Structure(i), CurrentParameters(), false);
+                CompareStructures(*work_.average, work_.inputs->Structure(i), *work_.parameters, false);
             (*work_.distances)[static_cast<std::size_t>(i)] = result.score;
             (*work_.superpositions)[static_cast<std::size_t>(i)] = std::move(result);
         }
@@ -132,8 +133,8 @@ std::pair<std::unique_ptr<cRNAStructure>, std::string> MergeSelectedPair(cDistan
     std::string name = MergeName(job);
     std::cout << "Matching: " << name << std::endl;
     try {
-        auto merged =
-            std::make_unique<cRNAStructure>(MergeJob(job, matrix.GssuDistanceLevel(), mergeCount, mergedDistanceSum));
+        auto merged = std::make_unique<cRNAStructure>(
+            MergeJob(job, matrix.Settings(), matrix.GssuDistanceLevel(), mergeCount, mergedDistanceSum));
         matrix.RemoveStructure(p);
         matrix.RemoveStructure(p < q ? q - 1 : q);
         return {std::move(merged), std::move(name)};
@@ -148,12 +149,12 @@ void EndBuildAfterMergeFailure(const std::exception& error) {
 }
 
 MAResult ReportVariantResult(cRNAStructure average, const std::string& finalName, double mergedDistanceSum,
-                             int mergeCount, const cStructureSet& inputs) {
+                             int mergeCount, const cStructureSet& inputs, const tDravexParameters& parameters) {
     std::cout << "the sequence: " << finalName << std::endl;
     std::cout << "score: " << mergedDistanceSum / static_cast<double>(mergeCount) << std::endl;
     std::cout << "match with originals: " << std::endl;
     const cStopwatch stopwatch;
-    MAResult result = CompareInputsWithAverage(std::move(average), inputs);
+    MAResult result = CompareInputsWithAverage(std::move(average), inputs, parameters);
     std::cout << "compute time " << static_cast<unsigned>(stopwatch.ElapsedMilliseconds()) << std::endl;
     for (std::size_t i = 0; i < result.names.size(); ++i)
         std::cout << result.names[i] << ": " << result.distances[i] << std::endl;
@@ -172,14 +173,15 @@ double PopulationDeviation(const std::vector<double>& values, double mean) {
     return std::sqrt(sum / static_cast<double>(values.size()));
 }
 
-MAResult CompareInputsWithAverage(cRNAStructure average, const cStructureSet& inputs) {
+MAResult CompareInputsWithAverage(cRNAStructure average, const cStructureSet& inputs,
+                                  const tDravexParameters& parameters) {
     MAResult result;
     result.average = std::move(average);
     result.names = inputs.names;
     const int n = inputs.count;
     result.distances.assign(static_cast<std::size_t>(n), kNoScore);
     result.superpositions.assign(static_cast<std::size_t>(n), tSuperpositionResult{});
-    tFinalComparisons work{&result.average, &inputs, &result.distances, &result.superpositions};
+    tFinalComparisons work{&result.average, &inputs, &parameters, &result.distances, &result.superpositions};
     {
         tbb::task_group_context context;
         tbb::parallel_for(tbb::blocked_range<int>(0, n, 1), ParallelResult(work), tbb::auto_partitioner(), context);

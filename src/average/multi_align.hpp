@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "average/builder_settings.hpp"
 #include "average/distance_matrix.hpp"
 #include "average/ma_result.hpp"
 #include "average/structure_set.hpp"
@@ -32,7 +33,7 @@ std::pair<int, int> SelectPair(const std::vector<std::vector<double>>& d);
 // The average builders.
 class MultiAlign {
 public:
-    explicit MultiAlign(const cStructureSet* input) : input_(input) {}
+    MultiAlign(const cStructureSet* input, const tBuilderSettings& settings) : input_(input), settings_(settings) {}
     virtual ~MultiAlign() = default;
     virtual MAResult Run() = 0;
 
@@ -41,13 +42,15 @@ public:
 
 protected:
     const cStructureSet* input_;
+    tBuilderSettings settings_;
     int mergeCount_ = 0;
     double mergedDistanceSum_ = 0.0;
 };
 
 // njAlgorithm 0 (and any unknown value): standard; 1: recalculating; 2: pass-wise. Prints the
 // builder's message.
-std::unique_ptr<MultiAlign> CreateMultiAlign(int njAlgorithm, const cStructureSet* input);
+std::unique_ptr<MultiAlign> CreateMultiAlign(int njAlgorithm, const cStructureSet* input,
+                                             const tBuilderSettings& settings);
 
 // Neighbour-joining update of the standard builder, and the steps shared by all builders.
 class MultiAlignImpl0 : public MultiAlign {
@@ -88,7 +91,8 @@ void AppendMergedDistances(std::vector<std::vector<double>>& d, const std::vecto
 
 // Compares every input with the average in parallel and fills the result's names, distances,
 // superpositions, mean and (population) deviation.
-MAResult CompareInputsWithAverage(cRNAStructure average, const cStructureSet& inputs);
+MAResult CompareInputsWithAverage(cRNAStructure average, const cStructureSet& inputs,
+                                  const tDravexParameters& parameters);
 
 // One merge step of the recalculating and pass-wise builders: selects the pair (p, q) of the
 // current matrix by the Q matrix, prints "Matching: " + its merge name, merges the oriented job
@@ -103,7 +107,7 @@ std::pair<std::unique_ptr<cRNAStructure>, std::string> MergeSelectedPair(cDistan
 // The closing report of the recalculating and pass-wise builders: the final name, the mean
 // merged distance, then the comparison of every input with the average and its distances.
 MAResult ReportVariantResult(cRNAStructure average, const std::string& finalName, double mergedDistanceSum,
-                             int mergeCount, const cStructureSet& inputs);
+                             int mergeCount, const cStructureSet& inputs, const tDravexParameters& parameters);
 
 double MeanOf(const std::vector<double>& values);
 double PopulationDeviation(const std::vector<double>& values, double mean);

@@ -11,7 +11,7 @@ namespace zelvanor {
 MAResult MultiAlignImpl2::Run() {
     if (input_->count < 2) ThrowComposed(kTooFewStructures);
 
-    cDistanceMatrix matrix(*input_);
+    cDistanceMatrix matrix(*input_, settings_);
     cRNAStructure average;
     std::string finalName;
     for (;;) {
@@ -31,7 +31,8 @@ MAResult MultiAlignImpl2::Run() {
         for (std::size_t i = 0; i < merged.size(); ++i) matrix.AddStructure(std::move(merged[i]), names[i], true);
     }
 
-    MAResult result = ReportVariantResult(std::move(average), finalName, mergedDistanceSum_, mergeCount_, *input_);
+    MAResult result = ReportVariantResult(std::move(average), finalName, mergedDistanceSum_, mergeCount_, *input_,
+                                          settings_.parameters);
     return result;
 }
 

@@ -10,7 +10,7 @@ namespace zelvanor {
 MAResult MultiAlignImpl1::Run() {
     if (input_->count < 2) ThrowComposed(kTooFewStructures);
 
-    cDistanceMatrix matrix(*input_);
+    cDistanceMatrix matrix(*input_, settings_);
     while (matrix.N() > 2) {
         auto [merged, name] = MergeSelectedPair(matrix, mergeCount_, mergedDistanceSum_);
         try {
@@ -25,12 +25,13 @@ MAResult MultiAlignImpl1::Run() {
     std::cout << "Matching: " << finalName << std::endl;
     cRNAStructure average;
     try {
-        average = MergeJob(job, matrix.GssuDistanceLevel(), mergeCount_, mergedDistanceSum_);
+        average = MergeJob(job, settings_, matrix.GssuDistanceLevel(), mergeCount_, mergedDistanceSum_);
     } catch (const std::exception& error) {
         EndBuildAfterMergeFailure(error);
     }
 
-    MAResult result = ReportVariantResult(std::move(average), finalName, mergedDistanceSum_, mergeCount_, *input_);
+    MAResult result = ReportVariantResult(std::move(average), finalName, mergedDistanceSum_, mergeCount_, *input_,
+                                          settings_.parameters);
     std::cout << "mean     : " << result.mean << std::endl;
     std::cout << "deviation: " << result.deviation << std::endl;
     return result;

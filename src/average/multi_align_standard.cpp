@@ -3,7 +3,7 @@
 
 #include "average/merge.hpp"
 #include "average/multi_align.hpp"
-#include "driver/task_services.hpp"
+#include "average/stopwatch.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -21,7 +21,7 @@ namespace {
 MAResult MultiAlignImpl0::Run() {
     if (input_->count < 2) ThrowComposed(kTooFewStructures);
 
-    cDistanceMatrix matrix(*input_);
+    cDistanceMatrix matrix(*input_, settings_);
     cNJMatrix nj(matrix);
     auto& d = nj.Values();
 
@@ -34,7 +34,7 @@ MAResult MultiAlignImpl0::Run() {
         std::cout << name << "." << std::flush;
         try {
             auto merged = std::make_unique<cRNAStructure>(
-                MergeJob(job, matrix.GssuDistanceLevel(), mergeCount_, mergedDistanceSum_));
+                MergeJob(job, settings_, matrix.GssuDistanceLevel(), mergeCount_, mergedDistanceSum_));
             matrix.RemoveStructure(p);
             RemoveRowAndColumn(d, p);
             const int second = p < q ? q - 1 : q;
@@ -51,14 +51,14 @@ MAResult MultiAlignImpl0::Run() {
     std::cout << MergeName(job) << "." << std::flush;
     cRNAStructure average;
     try {
-        average = MergeJob(job, matrix.GssuDistanceLevel(), mergeCount_, mergedDistanceSum_);
+        average = MergeJob(job, settings_, matrix.GssuDistanceLevel(), mergeCount_, mergedDistanceSum_);
     } catch (const std::exception& error) {
         ReportMergeFailure(error);
     }
 
     std::cout << std::endl << "Input-Average distances: " << std::endl;
     const cStopwatch stopwatch;
-    MAResult result = CompareInputsWithAverage(std::move(average), *input_);
+    MAResult result = CompareInputsWithAverage(std::move(average), *input_, settings_.parameters);
     std::cout << "Runtime: " << stopwatch.ElapsedSeconds() << std::endl;
     for (std::size_t i = 0; i < result.names.size(); ++i)
         std::cout << result.names[i] << ": " << result.distances[i] << std::endl;

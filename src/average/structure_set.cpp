@@ -9,7 +9,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_group.h>
 
-#include "driver/task_services.hpp"
+#include "average/stopwatch.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {

@@ -8,7 +8,6 @@
 
 #include "compare/finish_comparison.hpp"
 #include "compare/gssu_match.hpp"
-#include "driver/run_config.hpp"
 
 namespace zelvanor {
 
@@ -147,15 +146,15 @@ tSuperpositionResult CompareStructuresForJob(cRNAStructure first, cRNAStructure 
 }
 
 tSuperpositionResult CompareSymmetric(const cRNAStructure& first, const cRNAStructure& second,
-                                      const tDravexParameters& parameters) {
+                                      const tDravexParameters& parameters, tMeanKind meanKind) {
     tSuperpositionResult forward = CompareStructures(first, second, parameters, false);
     const tSuperpositionResult backward = CompareStructures(second, first, parameters, false);
-    forward.score = CombineScores(backward.score, forward.score);
+    forward.score = CombineScores(meanKind, backward.score, forward.score);
     return forward;
 }
 
-double CombineScores(double a, double b) {
-    switch (GetRunConfig().meanKind) {
+double CombineScores(tMeanKind meanKind, double a, double b) {
+    switch (meanKind) {
         case ARITHM:
             return (a + b) * 0.5;
         case GEOM:

@@ -23,9 +23,9 @@ tSuperpositionResult CompareStructuresForJob(cRNAStructure first, cRNAStructure 
 
 // first-to-second result whose score is CombineScores(second-to-first, first-to-second).
 tSuperpositionResult CompareSymmetric(const cRNAStructure& first, const cRNAStructure& second,
-                                      const tDravexParameters& parameters);
+                                      const tDravexParameters& parameters, tMeanKind meanKind);
 
-// Combines two directional distances by the run configuration's meanKind.
-double CombineScores(double a, double b);
+// Combines two directional distances as meanKind says.
+double CombineScores(tMeanKind meanKind, double a, double b);
 
 }  // namespace zelvanor

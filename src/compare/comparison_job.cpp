@@ -8,27 +8,18 @@
 namespace zelvanor {
 
 tComparisonJob::tComparisonJob(const cRNAStructure* first, const cRNAStructure* second, std::string name1,
-                               std::string name2, bool computeNow)
-    : name1(std::move(name1)),
-      name2(std::move(name2)),
-      first(first),
-      second(second),
+                               std::string name2, const tDravexParameters& parameters, bool computeNow)
+    : name1(std::move(name1)), name2(std::move(name2)), first(first), second(second),
       gssuCount1(first != nullptr ? static_cast<int>(first->gssus.size()) : 0),
-      gssuCount2(second != nullptr ? static_cast<int>(second->gssus.size()) : 0),
+      gssuCount2(second != nullptr ? static_cast<int>(second->gssus.size()) : 0), parameters(parameters),
       computed(computeNow) {
     if (computeNow) Compute();
 }
 
 // The per-GSSU-pair results travel with a copy only once they hold a computed comparison.
 tComparisonJob::tComparisonJob(const tComparisonJob& other)
-    : name1(other.name1),
-      name2(other.name2),
-      first(other.first),
-      second(other.second),
-      gssuCount1(other.gssuCount1),
-      gssuCount2(other.gssuCount2),
-      best(other.best),
-      chainPairs(other.chainPairs),
+    : name1(other.name1), name2(other.name2), first(other.first), second(other.second), gssuCount1(other.gssuCount1),
+      gssuCount2(other.gssuCount2), parameters(other.parameters), best(other.best), chainPairs(other.chainPairs),
       computed(other.computed) {
     if (other.computed) pairResults = other.pairResults;
 }
@@ -41,6 +32,7 @@ tComparisonJob& tComparisonJob::operator=(const tComparisonJob& other) {
     second = other.second;
     gssuCount1 = other.gssuCount1;
     gssuCount2 = other.gssuCount2;
+    parameters = other.parameters;
     best = other.best;
     chainPairs = other.chainPairs;
     computed = other.computed;
@@ -55,7 +47,6 @@ void tComparisonJob::Compute() {
     if (first == nullptr || second == nullptr) return;
     tPairResultMatrix matrix(static_cast<std::size_t>(std::max(gssuCount1, 0)),
                              std::vector<tSuperpositionResult>(static_cast<std::size_t>(std::max(gssuCount2, 0))));
-    const tDravexParameters parameters = CurrentParameters();
     std::vector<std::pair<int, int>> pairs;
     best = CompareStructuresForJob(*first, *second, parameters, matrix, pairs);
 

@@ -19,6 +19,7 @@ public:
     const cRNAStructure* second = nullptr;  // not owned
     int gssuCount1 = 0;
     int gssuCount2 = 0;
+    tDravexParameters parameters;
     tSuperpositionResult best;
     std::vector<std::pair<int, int>> chainPairs;
     std::map<std::pair<int, int>, tSuperpositionResult> pairResults;
@@ -26,7 +27,7 @@ public:
 
     tComparisonJob() = default;
     tComparisonJob(const cRNAStructure* first, const cRNAStructure* second, std::string name1, std::string name2,
-                   bool computeNow);
+                   const tDravexParameters& parameters, bool computeNow);
     tComparisonJob(const tComparisonJob& other);
     tComparisonJob& operator=(const tComparisonJob& other);
 

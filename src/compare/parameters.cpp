@@ -4,17 +4,6 @@
 
 namespace zelvanor {
 
-namespace {
-tDravexParameters& CurrentParametersStore() {
-    static tDravexParameters parameters;
-    return parameters;
-}
-}  // namespace
-
-tDravexParameters CurrentParameters() { return CurrentParametersStore(); }
-
-void SetCurrentParameters(const tDravexParameters& parameters) { CurrentParametersStore() = parameters; }
-
 double ErfApprox(double x) {
     const double a = std::fabs(x);
     const double t = 1.0 / (1.0 + 0.3275911 * a);

@@ -30,10 +30,8 @@ struct tDravexParameters {
     bool operator==(const tDravexParameters&) const = default;
 };
 
-// The process-wide parameters: defaults at start, overridden only by an XML task; every
-// comparison takes a copy.
-tDravexParameters CurrentParameters();
-void SetCurrentParameters(const tDravexParameters& parameters);
+// How the two directional distances of a pair of structures combine into one.
+enum tMeanKind { MIN = 0, ARITHM = 1, GEOM = 2 };
 
 struct tNearestNeighbour {
     std::pair<std::string, std::string> names;  // own atom, nearest atom of the other structure

@@ -8,7 +8,6 @@
 #include <tbb/partitioner.h>
 #include <tbb/task_group.h>
 
-#include "average/ma_result.hpp"
 #include "average/structure_set.hpp"
 #include "compare/compare_structures.hpp"
 #include "driver/result_xml.hpp"
@@ -23,20 +22,21 @@ namespace {
 // Compares dataset structures with the average; iteration k writes only slot k.
 class ParallelMainBlock {
 public:
-    ParallelMainBlock(const cRNAStructure& average, const cStructureSet& dataset,
-                      std::vector<tSuperpositionResult>& results)
-        : average_(average), dataset_(dataset), results_(results) {}
+    ParallelMainBlock(const cRNAStructure& average, const cStructureSet& dataset, const tDravexParameters& parameters,
+                      tMeanKind meanKind, std::vector<tSuperpositionResult>& results)
+        : average_(average), dataset_(dataset), parameters_(parameters), meanKind_(meanKind), results_(results) {}
 
     void operator()(const tbb::blocked_range<int>& range) const {
-        for (int k = range.begin(); k != range.end(); ++k) {
-            const tDravexParameters parameters = CurrentParameters();
-            results_[static_cast<std::size_t>(k)] = CompareSymmetric(average_, dataset_.Structure(k), parameters);
-        }
+        for (int k = range.begin(); k != range.end(); ++k)
+            results_[static_cast<std::size_t>(k)] =
+                CompareSymmetric(average_, dataset_.Structure(k), parameters_, meanKind_);
     }
 
 private:
     const cRNAStructure& average_;
     const cStructureSet& dataset_;
+    const tDravexParameters& parameters_;
+    tMeanKind meanKind_;
     std::vector<tSuperpositionResult>& results_;
 };
 
@@ -50,7 +50,7 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
     InitScheduler(GetRunConfig().threads);
 
     std::cout << "Reading the average structure..." << std::endl;
-    MAResult average;
+    tStoredAverage average;
     try {
         average = LoadAverage(averageFile);
     } catch (const cMessageError& e) {
@@ -89,11 +89,13 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
     }
 
     const int n = dataset.count;
+    const tDravexParameters parameters = CurrentParameters();
     std::vector<tSuperpositionResult> results(static_cast<std::size_t>(n));
     std::cout << "Comparing the dataset to the average structure..." << std::endl;
     try {
         tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, n, 1), ParallelMainBlock(average.average, dataset, results),
+        tbb::parallel_for(tbb::blocked_range<int>(0, n, 1),
+                          ParallelMainBlock(average.average, dataset, parameters, GetRunConfig().meanKind, results),
                           tbb::auto_partitioner(), context);
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;

@@ -16,6 +16,7 @@
 #include "average/structure_set.hpp"
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
+#include "driver/run_config.hpp"
 
 namespace zelvanor {
 
@@ -57,7 +58,8 @@ private:
 
 class ParallelAllToAll {
 public:
-    ParallelAllToAll(const cStructureSet& set, cRowPrinter& printer) : set_(set), printer_(printer) {}
+    ParallelAllToAll(const cStructureSet& set, const tDravexParameters& parameters, cRowPrinter& printer)
+        : set_(set), parameters_(parameters), printer_(printer) {}
 
     // Cells are numbered row by row, so the early rows are finished first.
     void operator()(const tbb::blocked_range<int>& range) const {
@@ -65,13 +67,14 @@ public:
             const int i = cell / set_.count;
             const int j = cell % set_.count;
             const tSuperpositionResult result =
-                CompareStructures(set_.Structure(i), set_.Structure(j), CurrentParameters(), false);
+                CompareStructures(set_.Structure(i), set_.Structure(j), parameters_, false);
             printer_.Store(i, j, result.score);
         }
     }
 
 private:
     const cStructureSet& set_;
+    const tDravexParameters& parameters_;
     cRowPrinter& printer_;
 };
 
@@ -92,9 +95,10 @@ int RunAllToAll(const tOptionMap& options) {
     std::cout.precision(4);
     try {
         cRowPrinter printer(std::cout, set.count);
+        const tDravexParameters parameters = CurrentParameters();
         tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, set.count * set.count, 1), ParallelAllToAll(set, printer),
-                          tbb::auto_partitioner(), context);
+        tbb::parallel_for(tbb::blocked_range<int>(0, set.count * set.count, 1),
+                          ParallelAllToAll(set, parameters, printer), tbb::auto_partitioner(), context);
     } catch (const std::exception& e) {
         std::cout.unsetf(std::ios_base::floatfield);
         std::cerr << "There was a problem comparing the structures: " << e.what() << std::endl;

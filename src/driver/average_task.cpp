@@ -110,7 +110,8 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     std::cout << "Structures parsed. Starting..." << std::endl;
     MAResult result;
     try {
-        const std::unique_ptr<MultiAlign> builder = CreateMultiAlign(GetRunConfig().njAlgorithm, &set);
+        const std::unique_ptr<MultiAlign> builder =
+            CreateMultiAlign(GetRunConfig().njAlgorithm, &set, CurrentBuilderSettings());
         result = builder->Run();
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
@@ -148,8 +149,9 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
         script << "load " << prefix << ".pdb\n";
         for (int i = 0; i < set.count; ++i) {
             const std::string inputPdb = prefix + "_" + stems[static_cast<std::size_t>(i)] + ".pdb";
-            WriteSuperposedPdb(set.Structure(i), result.superpositions[static_cast<std::size_t>(i)],
-                               directory + inputPdb, InputChainLetter(i));
+            const tSuperpositionResult& placement = result.superpositions[static_cast<std::size_t>(i)];
+            WriteSuperposedPdb(set.Structure(i), placement.rotation, placement.translation, directory + inputPdb,
+                               InputChainLetter(i));
             script << "load append " << inputPdb << "\n";
         }
     } catch (const cMessageError& e) {

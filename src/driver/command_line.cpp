@@ -8,6 +8,7 @@
 #include <boost/program_options.hpp>
 
 #include "compare/parameters.hpp"
+#include "driver/run_config.hpp"
 #include "driver/align_task.hpp"
 #include "driver/all_to_all_task.hpp"
 #include "driver/average_task.hpp"

@@ -111,7 +111,7 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
         std::ofstream script(scriptPath);
         if (!script) ThrowComposed("Cannot write " + scriptPath + ": " + std::strerror(errno));
         WritePdb(*first, base + "_1.pdb", ChainLetter(spec1.chains));
-        WriteSuperposedPdb(*second, result, base + "_2.pdb", ChainLetter(spec2.chains));
+        WriteSuperposedPdb(*second, result.rotation, result.translation, base + "_2.pdb", ChainLetter(spec2.chains));
         script << "background White\n"
                << "appendNew = true\n"
                << "load " << base << "_1.pdb\n"

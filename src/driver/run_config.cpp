@@ -14,6 +14,28 @@ tRunConfig& GetRunConfig() {
 }
 
 namespace {
+tDravexParameters& CurrentParametersStore() {
+    static tDravexParameters parameters;
+    return parameters;
+}
+}  // namespace
+
+tDravexParameters CurrentParameters() { return CurrentParametersStore(); }
+
+void SetCurrentParameters(const tDravexParameters& parameters) { CurrentParametersStore() = parameters; }
+
+tBuilderSettings CurrentBuilderSettings() {
+    const tRunConfig& config = GetRunConfig();
+    tBuilderSettings settings;
+    settings.parameters = CurrentParameters();
+    settings.meanKind = config.meanKind;
+    settings.mergeOrder = config.mergeOrder;
+    settings.diverMean = config.diverMean;
+    settings.diverParent = config.diverParent;
+    return settings;
+}
+
+namespace {
 
 // Stream extraction from the start of the value: leading digits are enough, none gives 0.
 template <class T>

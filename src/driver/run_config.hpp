@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <string>
 
-namespace zelvanor {
+#include "average/builder_settings.hpp"
+#include "compare/parameters.hpp"
 
-enum tNjAlgorithm { STANDARD = 0, RECALC = 1, ALL = 2 };
-enum tMeanKind { MIN = 0, ARITHM = 1, GEOM = 2 };
-enum tMergeOrder { ALTERNATING = 0, PATTERN = 1 };
+namespace zelvanor {
 
 // Settings that are not comparison parameters: threads and the average builder's switches.
 struct tRunConfig {
@@ -27,5 +26,13 @@ tRunConfig& GetRunConfig();
 
 // Fills the instance from a "Key: value" file; a file that cannot be opened changes nothing.
 void ReadRunConfig(const std::string& fileName);
+
+// The process-wide comparison parameters: defaults at start, overridden only by an XML task.
+// Tasks read them once and pass a copy down.
+tDravexParameters CurrentParameters();
+void SetCurrentParameters(const tDravexParameters& parameters);
+
+// What the average builders need, from the run configuration and the current parameters.
+tBuilderSettings CurrentBuilderSettings();
 
 }  // namespace zelvanor

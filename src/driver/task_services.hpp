@@ -1,9 +1,11 @@
 #pragma once
 
-#include <chrono>
+#include <stdexcept>
 #include <string>
 
 #include <boost/program_options/variables_map.hpp>
+
+#include "average/stopwatch.hpp"
 
 namespace zelvanor {
 
@@ -14,23 +16,6 @@ std::string OutputDirectory(const std::string& outputPath);
 
 // Empty log option: no log; otherwise OutputDirectory(outputPath) + log option.
 std::string LogPath(const std::string& outputPath, const std::string& logOption);
-
-// A millisecond wall clock.
-class cStopwatch {
-public:
-    cStopwatch() : start_(Now()) {}
-    long long ElapsedMilliseconds() const { return Now() - start_; }
-    // Milliseconds / 1000 as a single-precision number.
-    float ElapsedSeconds() const { return static_cast<float>(ElapsedMilliseconds()) / 1000.0f; }
-
-private:
-    static long long Now() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    long long start_;
-};
 
 // (Re)initialises the task scheduler: -1 or any other non-positive value means automatic.
 void InitScheduler(int threads);

@@ -11,6 +11,7 @@
 #include <boost/program_options/variables_map.hpp>
 
 #include "compare/parameters.hpp"
+#include "driver/run_config.hpp"
 #include "rapidxml.hpp"
 #include "structure/message_error.hpp"
 

@@ -17,9 +17,8 @@
 
 namespace zelvanor {
 
-// The superpositions are not stored: an average read back serves only as a reference.
 template <class Archive>
-void serialize(Archive& ar, MAResult& result, const unsigned int /*version*/) {
+void serialize(Archive& ar, tStoredAverage& result, const unsigned int /*version*/) {
     ar & result.average;
     ar & result.names;
     ar & result.distances;
@@ -46,7 +45,7 @@ namespace {
 
 }  // namespace
 
-bool StoreAverage(const MAResult& result, const std::string& path) {
+bool StoreAverage(const tStoredAverage& result, const std::string& path) {
     std::ofstream out(path);
     if (!out) return false;
     {
@@ -56,10 +55,10 @@ bool StoreAverage(const MAResult& result, const std::string& path) {
     return true;
 }
 
-MAResult LoadAverage(const std::string& path) {
+tStoredAverage LoadAverage(const std::string& path) {
     std::ifstream in(path);
     if (!in) ThrowReadProblem(path, errno != 0 ? std::strerror(errno) : "the file could not be opened");
-    MAResult result;
+    tStoredAverage result;
     try {
         boost::archive::text_iarchive archive(in);
         archive >> result;

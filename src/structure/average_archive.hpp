@@ -1,17 +1,28 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "average/ma_result.hpp"
+#include "structure/rna_structure.hpp"
 
 namespace zelvanor {
 
-// Writes the result as a Boost.Serialization text archive. Returns false (writing nothing)
-// when the file cannot be opened; the caller reports it.
-bool StoreAverage(const MAResult& result, const std::string& path);
+// The stored part of an average: the structure and the inputs' distances to it (the ".aver"
+// file; the superpositions of the inputs are not stored).
+struct tStoredAverage {
+    cRNAStructure average;
+    std::vector<std::string> names;
+    std::vector<double> distances;
+    double mean = 0.0;
+    double deviation = 0.0;
+};
 
-// Reads a result stored by StoreAverage. Throws a composed cMessageError naming the file
+// Writes the average as a Boost.Serialization text archive. Returns false (writing nothing)
+// when the file cannot be opened; the caller reports it.
+bool StoreAverage(const tStoredAverage& result, const std::string& path);
+
+// Reads an average stored by StoreAverage. Throws a composed cMessageError naming the file
 // when it cannot be opened or is not a valid archive.
-MAResult LoadAverage(const std::string& path);
+tStoredAverage LoadAverage(const std::string& path);
 
 }  // namespace zelvanor

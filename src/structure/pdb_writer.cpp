@@ -92,10 +92,10 @@ void WritePdb(const cRNAStructure& structure, const std::string& path, char chai
     Write(structure, path, chainLetter, [](const t3DCoords& c) { return c; });
 }
 
-void WriteSuperposedPdb(const cRNAStructure& structure, const tSuperpositionResult& result, const std::string& path,
-                        char chainLetter) {
-    const tMatrix3& r = result.rotation;
-    const t3DCoords& t = result.translation;
+void WriteSuperposedPdb(const cRNAStructure& structure, const tMatrix3& rotation, const t3DCoords& translation,
+                        const std::string& path, char chainLetter) {
+    const tMatrix3& r = rotation;
+    const t3DCoords& t = translation;
     Write(structure, path, chainLetter, [&](const t3DCoords& c) {
         // The translation leads the sum; another order can change the last printed digit.
         t3DCoords moved;

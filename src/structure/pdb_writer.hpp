@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "compare/parameters.hpp"
+#include "structure/geometry.hpp"
 #include "structure/rna_structure.hpp"
 
 namespace zelvanor {
@@ -11,7 +11,8 @@ namespace zelvanor {
 // They report nothing themselves: when the file cannot be created they throw a composed
 // cMessageError "Cannot write <path>: <reason>" and write nothing.
 void WritePdb(const cRNAStructure& structure, const std::string& path, char chainLetter);
-void WriteSuperposedPdb(const cRNAStructure& structure, const tSuperpositionResult& result, const std::string& path,
-                        char chainLetter);
+// The superposed writer moves every atom x to rotation * x + translation first.
+void WriteSuperposedPdb(const cRNAStructure& structure, const tMatrix3& rotation, const t3DCoords& translation,
+                        const std::string& path, char chainLetter);
 
 }  // namespace zelvanor

@@ -79,7 +79,7 @@ std::vector<int> Ranks(const cDistanceMatrix& matrix) {
 
 TEST(DistanceMatrix, ConstructionCoversEveryOrderedPairIncludingTheDiagonal) {
     const cStructureSet set = PlainSet(3);
-    cDistanceMatrix matrix(set);
+    cDistanceMatrix matrix(set, tBuilderSettings{});
     ASSERT_EQ(matrix.N(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(matrix.WorkingName(i), std::to_string(i));
@@ -104,7 +104,7 @@ TEST(DistanceMatrix, ConstructionCoversEveryOrderedPairIncludingTheDiagonal) {
 
 TEST(DistanceMatrix, RanksOrderByTotalDistanceAndKeepIndexOrderOnTies) {
     const cStructureSet set = PlainSet(4);
-    cDistanceMatrix matrix(set);
+    cDistanceMatrix matrix(set, tBuilderSettings{});
     // Totals: 0 -> 2+1+3+3 ... computed below; structure 2 is the most central.
     SetDistances(matrix, {{0, 5, 1, 4}, {5, 0, 1, 9}, {1, 1, 0, 1}, {4, 9, 1, 0}});
     // totals: 0: 20, 1: 30, 2: 6, 3: 28
@@ -121,7 +121,7 @@ TEST(DistanceMatrix, RanksOrderByTotalDistanceAndKeepIndexOrderOnTies) {
 
 TEST(DistanceMatrix, RemoveStructureShiftsLaterEntriesUp) {
     const cStructureSet set = PlainSet(4);
-    cDistanceMatrix matrix(set);
+    cDistanceMatrix matrix(set, tBuilderSettings{});
     std::vector<std::vector<double>> distances(4, std::vector<double>(4));
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) distances[i][j] = i == j ? 0.0 : 10.0 * i + j + (i == 3 ? 50.0 : 0.0);
@@ -156,7 +156,7 @@ TEST(DistanceMatrix, RemoveStructureShiftsLaterEntriesUp) {
 
 TEST(DistanceMatrix, AddStructureAppendsARowAColumnAndAZeroDiagonal) {
     const cStructureSet set = PlainSet(3);
-    cDistanceMatrix matrix(set);
+    cDistanceMatrix matrix(set, tBuilderSettings{});
     matrix.RemoveStructure(0);
     auto added = std::make_unique<cRNAStructure>(set.Structure(0));
     const cRNAStructure* addedPointer = added.get();

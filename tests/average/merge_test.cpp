@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "average/merge_residues.hpp"
-#include "driver/run_config.hpp"
+#include "average/builder_settings.hpp"
 #include "example_sets.hpp"
 #include "structure/message_error.hpp"
 #include "structure_fixture.hpp"
@@ -24,11 +24,11 @@ void ExpectSameResidues(const cRNAStructure& got, const cRNAStructure& expected)
 
 TEST_F(MergeJobOnRp21, AStructureMergedWithItsCopyIsACopyOfIt) {
     const cRNAStructure copy = S(2);
-    tComparisonJob job(&S(2), &copy, "2", "copy", false);
+    tComparisonJob job(&S(2), &copy, "2", "copy", tDravexParameters{}, false);
     int count = 3;
     double sum = 1.5;
     ::testing::internal::CaptureStdout();
-    const cRNAStructure merged = MergeJob(job, 0.6, count, sum);
+    const cRNAStructure merged = MergeJob(job, tBuilderSettings{}, 0.6, count, sum);
     const std::string console = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(job.computed);
     ASSERT_LT(job.best.score, 1e-10);
@@ -43,12 +43,12 @@ TEST_F(MergeJobOnRp21, AStructureMergedWithItsCopyIsACopyOfIt) {
 // pairs (0,1), merged into 19 residues, and (1,2), kept from A because its distance exceeds
 // diverMean times the level: 2 GSSUs and 49 residues.
 TEST_F(MergeJobOnRp21, MergesPairedGssusAndKeepsDistantOnesFromA) {
-    tComparisonJob job(&S(3), &S(4), "3", "4", true);
+    tComparisonJob job(&S(3), &S(4), "3", "4", tDravexParameters{}, true);
     ASSERT_EQ(job.chainPairs, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
     int count = 0;
     double sum = 0.0;
     const double level = 0.6324369734341622;
-    const cRNAStructure merged = MergeJob(job, level, count, sum);
+    const cRNAStructure merged = MergeJob(job, tBuilderSettings{}, level, count, sum);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(sum, job.best.score);
     ASSERT_EQ(merged.gssus.size(), 2u);
@@ -67,10 +67,10 @@ TEST_F(MergeJobOnRp21, MergesPairedGssusAndKeepsDistantOnesFromA) {
 }
 
 TEST_F(MergeJobOnRp21, WithALevelOfZeroEveryGssuOfAIsKeptAndRenumbered) {
-    tComparisonJob job(&S(0), &S(1), "0", "1", true);
+    tComparisonJob job(&S(0), &S(1), "0", "1", tDravexParameters{}, true);
     int count = 0;
     double sum = 0.0;
-    const cRNAStructure merged = MergeJob(job, 0.0, count, sum);
+    const cRNAStructure merged = MergeJob(job, tBuilderSettings{}, 0.0, count, sum);
 
     cRNAStructure expected = MakeGssuPiece(S(0), 0);
     for (int g = 1; g < static_cast<int>(S(0).gssus.size()); ++g) AppendPiece(expected, MakeGssuPiece(S(0), g));
@@ -89,14 +89,14 @@ TEST(MergeJob, AnErrorInAStructureOperationLeavesTheMerge) {
     cRNAStructure b = a;
     b.gssus[0].head.pairs[0].first.chainIndex = 5;
 
-    tComparisonJob job(&a, &b, "a", "b", false);
+    tComparisonJob job(&a, &b, "a", "b", tDravexParameters{}, false);
     job.computed = true;
     job.best.score = 1.0;
     job.chainPairs = {{0, 0}};
     int count = 0;
     double sum = 0.0;
     try {
-        MergeJob(job, 10.0, count, sum);
+        MergeJob(job, tBuilderSettings{}, 10.0, count, sum);
         ADD_FAILURE() << "no error";
     } catch (const cMessageError& error) {
         EXPECT_STREQ(error.what(), "Chain index out of bounds.");

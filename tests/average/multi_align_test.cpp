@@ -12,7 +12,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
 
-#include "driver/run_config.hpp"
+#include "average/builder_settings.hpp"
 #include "example_sets.hpp"
 #include "structure/message_error.hpp"
 
@@ -95,7 +95,7 @@ TEST(CreateMultiAlign, PicksTheVariantAndPrintsItsMessage) {
     };
     for (const auto& c : cases) {
         ::testing::internal::CaptureStdout();
-        const std::unique_ptr<MultiAlign> builder = CreateMultiAlign(c.algorithm, &set);
+        const std::unique_ptr<MultiAlign> builder = CreateMultiAlign(c.algorithm, &set, tBuilderSettings{});
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message) << c.algorithm;
         const int variant = dynamic_cast<MultiAlignImpl0*>(builder.get())   ? 0
                             : dynamic_cast<MultiAlignImpl1*>(builder.get()) ? 1
@@ -127,7 +127,7 @@ protected:
     static tRun Build(int algorithm, const cStructureSet& set) {
         tRun run;
         ::testing::internal::CaptureStdout();
-        std::unique_ptr<MultiAlign> builder = CreateMultiAlign(algorithm, &set);
+        std::unique_ptr<MultiAlign> builder = CreateMultiAlign(algorithm, &set, tBuilderSettings{});
         run.result = builder->Run();
         run.console = ::testing::internal::GetCapturedStdout();
         run.mergeCount = builder->MergeCount();
@@ -149,7 +149,7 @@ TEST_F(Rp21, FewerThanTwoStructuresEndEveryBuilder) {
     for (int algorithm : {0, 1, 2})
         for (const cStructureSet* set : {&one, &none}) {
             ::testing::internal::CaptureStdout();
-            auto builder = CreateMultiAlign(algorithm, set);
+            auto builder = CreateMultiAlign(algorithm, set, tBuilderSettings{});
             try {
                 builder->Run();
                 ADD_FAILURE() << "no error for algorithm " << algorithm;
@@ -164,7 +164,7 @@ TEST_F(Rp21, FewerThanTwoStructuresEndEveryBuilder) {
 TEST_F(Rp21, NJMatrixReadsTheJobScoresAndAnswersNoScoreOutside) {
     const cStructureSet two = testing::Subset(*set_, {0, 4});
     ::testing::internal::CaptureStdout();
-    cDistanceMatrix matrix(two);
+    cDistanceMatrix matrix(two, tBuilderSettings{});
     const cNJMatrix nj(matrix);
     ::testing::internal::GetCapturedStdout();
     ASSERT_EQ(nj.M(), 2);
@@ -175,7 +175,7 @@ TEST_F(Rp21, NJMatrixReadsTheJobScoresAndAnswersNoScoreOutside) {
 
 TEST_F(Rp21, TwoInputsMergeOnceAndScoreThatPair) {
     const cStructureSet two = testing::Subset(*set_, {0, 4});
-    tComparisonJob job(&two.Structure(0), &two.Structure(1), "0", "1", true);
+    tComparisonJob job(&two.Structure(0), &two.Structure(1), "0", "1", tDravexParameters{}, true);
     std::ostringstream expected;
     expected << "score: " << job.best.score;
     for (int algorithm : {1, 2}) {

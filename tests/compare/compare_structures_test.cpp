@@ -4,7 +4,6 @@
 
 #include "compare/gssu_match.hpp"
 #include "compare_fixtures.hpp"
-#include "driver/run_config.hpp"
 
 namespace zelvanor {
 namespace {
@@ -128,29 +127,19 @@ TEST(CompareStructures, SelfComparisonScoresAtRoundingLevelWithIdentity) {
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(r.rotation[i][j], i == j ? 1.0 : 0.0, 1e-9);
 }
 
-class CombineScoresTest : public ::testing::Test {
-protected:
-    void TearDown() override { GetRunConfig().meanKind = saved_; }
-    tMeanKind saved_ = GetRunConfig().meanKind;
-};
-
-TEST_F(CombineScoresTest, FollowsTheMeanKind) {
-    GetRunConfig().meanKind = MIN;
-    EXPECT_EQ(CombineScores(4.0, 1.0), 1.0);
-    EXPECT_EQ(CombineScores(1.0, 4.0), 1.0);
-    GetRunConfig().meanKind = ARITHM;
-    EXPECT_EQ(CombineScores(4.0, 1.0), 2.5);
-    GetRunConfig().meanKind = GEOM;
-    EXPECT_EQ(CombineScores(4.0, 1.0), 2.0);
+TEST(CombineScores, FollowsTheMeanKind) {
+    EXPECT_EQ(CombineScores(MIN, 4.0, 1.0), 1.0);
+    EXPECT_EQ(CombineScores(MIN, 1.0, 4.0), 1.0);
+    EXPECT_EQ(CombineScores(ARITHM, 4.0, 1.0), 2.5);
+    EXPECT_EQ(CombineScores(GEOM, 4.0, 1.0), 2.0);
 }
 
-TEST_F(CombineScoresTest, SymmetricComparisonCombinesBothDirections) {
-    GetRunConfig().meanKind = ARITHM;
+TEST(CompareSymmetric, CombinesBothDirections) {
     const cRNAStructure first = TwoHairpins(0, 0);
     const cRNAStructure second = TwoHairpins(2, 3, true, true);
     const tSuperpositionResult forward = CompareStructures(first, second, tDravexParameters{}, false);
     const tSuperpositionResult backward = CompareStructures(second, first, tDravexParameters{}, false);
-    const tSuperpositionResult r = CompareSymmetric(first, second, tDravexParameters{});
+    const tSuperpositionResult r = CompareSymmetric(first, second, tDravexParameters{}, ARITHM);
     EXPECT_EQ(r.score, (backward.score + forward.score) * 0.5);
     EXPECT_EQ(r.rotation, forward.rotation);
     EXPECT_EQ(r.alignedGssus, forward.alignedGssus);

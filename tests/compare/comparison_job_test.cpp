@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(ComparisonJob, ComputeKeepsOnePairPerFirstGssuAndTheirOwnCells) {
-    tComparisonJob job(&first, &reversed, "one", "two", false);
+    tComparisonJob job(&first, &reversed, "one", "two", tDravexParameters{}, false);
     EXPECT_FALSE(job.computed);
     EXPECT_EQ(job.gssuCount1, 2);
     EXPECT_EQ(job.gssuCount2, 2);
@@ -52,7 +52,7 @@ TEST_F(ComparisonJob, ComputeKeepsOnePairPerFirstGssuAndTheirOwnCells) {
 TEST_F(ComparisonJob, MirrorsAreStoredForPairsThatAreNotChainPairs) {
     cRNAStructure second = TwoHairpins(2, 3);
     second.gssus = {second.gssus[1]};
-    tComparisonJob job(&first, &second, "one", "two", true);
+    tComparisonJob job(&first, &second, "one", "two", tDravexParameters{}, true);
     EXPECT_TRUE(job.computed);
     // Pass 1 only repeats the seed and ties, so pass 0's chain stays.
     EXPECT_EQ(job.best.alignedGssus, (tPairs{{1, 0}}));
@@ -65,7 +65,7 @@ TEST_F(ComparisonJob, MirrorsAreStoredForPairsThatAreNotChainPairs) {
 }
 
 TEST_F(ComparisonJob, MissingKeyGivesInitialResultWithoutInserting) {
-    tComparisonJob job(&first, &reversed, "one", "two", true);
+    tComparisonJob job(&first, &reversed, "one", "two", tDravexParameters{}, true);
     const std::size_t size = job.pairResults.size();
     const tSuperpositionResult missing = job.GetPairResult(0, 0);
     EXPECT_EQ(missing, tSuperpositionResult{});
@@ -76,20 +76,20 @@ TEST_F(ComparisonJob, MissingKeyGivesInitialResultWithoutInserting) {
 TEST_F(ComparisonJob, FirstStructureWithoutGssusStaysUncomputed) {
     cRNAStructure none = TwoHairpins(0, 0);
     none.gssus.clear();
-    tComparisonJob job(&none, &reversed, "one", "two", false);
+    tComparisonJob job(&none, &reversed, "one", "two", tDravexParameters{}, false);
     job.Compute();
     EXPECT_FALSE(job.computed);
     EXPECT_EQ(job.best, tSuperpositionResult{});
     EXPECT_TRUE(job.chainPairs.empty());
     EXPECT_EQ(job.Score(), kNoScore);
     // With GSSUs only in the first structure the job is computed and finds nothing.
-    tComparisonJob backwards(&reversed, &none, "two", "one", true);
+    tComparisonJob backwards(&reversed, &none, "two", "one", tDravexParameters{}, true);
     EXPECT_TRUE(backwards.computed);
     EXPECT_EQ(backwards.best.score, kNoScore);
 }
 
 TEST_F(ComparisonJob, CopiesCarryPairResultsOnlyFromComputedJobs) {
-    tComparisonJob uncomputed(&first, &reversed, "one", "two", false);
+    tComparisonJob uncomputed(&first, &reversed, "one", "two", tDravexParameters{}, false);
     uncomputed.pairResults[{5, 5}] = Marked(5.0);
     uncomputed.chainPairs = {{5, 5}};
     const tComparisonJob copied(uncomputed);
@@ -98,14 +98,14 @@ TEST_F(ComparisonJob, CopiesCarryPairResultsOnlyFromComputedJobs) {
     EXPECT_EQ(copied.name1, "one");
     EXPECT_EQ(copied.first, &first);
 
-    tComparisonJob target(&reversed, &first, "x", "y", false);
+    tComparisonJob target(&reversed, &first, "x", "y", tDravexParameters{}, false);
     target.pairResults[{7, 7}] = Marked(7.0);
     target = uncomputed;  // keeps the map it had
     EXPECT_EQ(target.name1, "one");
     EXPECT_EQ(target.pairResults.size(), 1u);
     EXPECT_EQ(target.GetPairResult(7, 7).score, 7.0);
 
-    tComparisonJob computed(&first, &reversed, "one", "two", true);
+    tComparisonJob computed(&first, &reversed, "one", "two", tDravexParameters{}, true);
     computed.pairResults[{3, 3}] = Marked(3.0);
     const tComparisonJob copiedComputed(computed);
     EXPECT_EQ(copiedComputed.pairResults, computed.pairResults);

@@ -45,7 +45,7 @@ TEST(ErfApprox, IsOddAndWithinItsErrorBound) {
     }
 }
 
-TEST(Parameters, DefaultsAndTheProcessWideCopy) {
+TEST(Parameters, Defaults) {
     const tDravexParameters defaults;
     EXPECT_EQ(defaults.p_neck_shift, 8);
     EXPECT_EQ(defaults.p_identical_pair_nt_type_modifier, 0.1);
@@ -55,15 +55,6 @@ TEST(Parameters, DefaultsAndTheProcessWideCopy) {
     EXPECT_EQ(defaults.p_no_head_step_ratio_divisor, 10);
     EXPECT_EQ(defaults.p_early_termination, 1);
     EXPECT_EQ(defaults.p_rotation_penalty, 0.9);
-
-    tDravexParameters changed = defaults;
-    changed.p_top_k_gssu = 7;
-    SetCurrentParameters(changed);
-    tDravexParameters copy = CurrentParameters();
-    copy.p_neck_shift = 1;  // a copy, not a handle on the process-wide value
-    EXPECT_EQ(CurrentParameters(), changed);
-    EXPECT_NE(copy, changed);
-    SetCurrentParameters(defaults);
 }
 
 TEST(SuperpositionResult, StartsEmptyWithTheNoResultScore) {

@@ -166,14 +166,14 @@ TEST_F(AlignToRp21, SameLinesWithOneThreadAsWithTheAutomaticCount) {
 TEST_F(AlignToRp21, MeanKindCombinesTheTwoDirectionalScores) {
     const fs::path list = WriteList(Dir() / "two.txt", {{"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"},
                                                        {"puzzles/rp01/1_solution_0_rpr.pdb", "puzzles/rp01/1_solution_0_rpr.out", "AB"}});
-    const MAResult stored = LoadAverage(Aver());
+    const tStoredAverage stored = LoadAverage(Aver());
     const cStructureSet dataset = ReadStructureList(list.string());
     ASSERT_EQ(dataset.count, 2);
     std::vector<double> forward;
     std::vector<double> backward;
     for (int k = 0; k < dataset.count; ++k) {
-        forward.push_back(CompareStructures(stored.average, dataset.Structure(k), CurrentParameters(), false).score);
-        backward.push_back(CompareStructures(dataset.Structure(k), stored.average, CurrentParameters(), false).score);
+        forward.push_back(CompareStructures(stored.average, dataset.Structure(k), tDravexParameters{}, false).score);
+        backward.push_back(CompareStructures(dataset.Structure(k), stored.average, tDravexParameters{}, false).score);
     }
     struct tCase {
         const char* word;

@@ -98,7 +98,7 @@ TEST(AllToAll, PrintsTheMatrixOfEveryOrderedPair) {
         EXPECT_EQ(cells[i], "0.0000;") << row;
         for (int j = 0; j < 3; ++j) {
             if (i == j) continue;
-            const double score = CompareStructures(structures[i], structures[j], CurrentParameters(), false).score;
+            const double score = CompareStructures(structures[i], structures[j], tDravexParameters{}, false).score;
             EXPECT_EQ(cells[j], Fixed4(score) + ";") << i << "," << j;
         }
     }

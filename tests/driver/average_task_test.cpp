@@ -118,7 +118,7 @@ protected:
     }
 
     static std::vector<std::string> InputNames() {
-        const MAResult stored = LoadAverage((Dir() / "avg.aver").string());
+        const tStoredAverage stored = LoadAverage((Dir() / "avg.aver").string());
         return stored.names;
     }
 
@@ -166,7 +166,7 @@ TEST_F(AverageRp21, BuilderConsoleMatchesTheGoldenTextExceptTimes) {
 
 TEST_F(AverageRp21, AverageFileLoadsBackWithTheConsoleFigures) {
     ASSERT_EQ(Run().status, 0) << Run().err;
-    const MAResult stored = LoadAverage((Dir() / "avg.aver").string());
+    const tStoredAverage stored = LoadAverage((Dir() / "avg.aver").string());
     ASSERT_EQ(stored.names.size(), 5u);
     ASSERT_EQ(stored.distances.size(), 5u);
     EXPECT_GT(stored.average.GetNtCount(), 0);

@@ -85,5 +85,38 @@ TEST(RunConfig, MissingOrUnnamedFileKeepsDefaults) {
     EXPECT_EQ(GetRunConfig().threads, -1);
 }
 
+TEST(CurrentParameters, IsACopyOfTheProcessWideValue) {
+    const tDravexParameters defaults;
+    tDravexParameters changed = defaults;
+    changed.p_top_k_gssu = 7;
+    SetCurrentParameters(changed);
+    tDravexParameters copy = CurrentParameters();
+    copy.p_neck_shift = 1;  // a copy, not a handle on the process-wide value
+    EXPECT_EQ(CurrentParameters(), changed);
+    EXPECT_NE(copy, changed);
+    SetCurrentParameters(defaults);
+}
+
+TEST(CurrentBuilderSettings, CarriesTheConfiguredSwitchesAndTheCurrentParameters) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zelvanor_builder_settings.cfg";
+    std::ofstream(path) << "Mean: GEOM\nMerge: PATTERN\nDiverMean: 0.5\nDiverParent: 3\nAlgo: ALL\n";
+    GetRunConfig() = tRunConfig{};
+    ReadRunConfig(path.string());
+    tDravexParameters parameters;
+    parameters.p_neck_shift = 5;
+    SetCurrentParameters(parameters);
+
+    const tBuilderSettings settings = CurrentBuilderSettings();
+    EXPECT_EQ(settings.meanKind, GEOM);
+    EXPECT_EQ(settings.mergeOrder, PATTERN);
+    EXPECT_EQ(settings.diverMean, 0.5);
+    EXPECT_EQ(settings.diverParent, 3.0);
+    EXPECT_EQ(settings.parameters, parameters);
+
+    GetRunConfig() = tRunConfig{};
+    SetCurrentParameters(tDravexParameters{});
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace zelvanor

@@ -8,6 +8,7 @@
 
 #include "../support/run_zelvanor.hpp"
 #include "compare/parameters.hpp"
+#include "driver/run_config.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {

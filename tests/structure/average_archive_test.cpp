@@ -58,8 +58,8 @@ tPair Pair(const PairResiude& first, const PairResiude& second, int gssuIndex) {
 
 // Two models of two chains, base pairs in both orientations, and a GSSU whose stem holds an
 // unpaired entry on each side; coordinates chosen so that any loss of digits shows.
-MAResult SampleResult() {
-    MAResult result;
+tStoredAverage SampleResult() {
+    tStoredAverage result;
     cRNAStructure& s = result.average;
     s.name = "1EHZ";
     s.chainResidueNames = {{"G", "C"}, {"A"}};
@@ -93,8 +93,6 @@ MAResult SampleResult() {
     result.distances = {0.1 + 0.2, std::numeric_limits<double>::max()};
     result.mean = 2.0 / 3.0;
     result.deviation = std::numeric_limits<double>::denorm_min() * 3;
-    result.superpositions.resize(2);
-    result.superpositions[0].score = 1.5;
     return result;
 }
 
@@ -135,8 +133,8 @@ void ExpectSameBits(const tModels& expected, const tModels& actual) {
 
 // What the stored sample must look like after loading: everything the comparison and the
 // writers read, bit for bit, with the members the file does not carry left empty.
-void ExpectLoadedSample(const MAResult& loaded) {
-    const MAResult stored = SampleResult();
+void ExpectLoadedSample(const tStoredAverage& loaded) {
+    const tStoredAverage stored = SampleResult();
     const cRNAStructure& s = stored.average;
     const cRNAStructure& r = loaded.average;
 
@@ -178,7 +176,6 @@ void ExpectLoadedSample(const MAResult& loaded) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(loaded.distances[k]), std::bit_cast<std::uint64_t>(stored.distances[k]));
     EXPECT_EQ(std::bit_cast<std::uint64_t>(loaded.mean), std::bit_cast<std::uint64_t>(stored.mean));
     EXPECT_EQ(std::bit_cast<std::uint64_t>(loaded.deviation), std::bit_cast<std::uint64_t>(stored.deviation));
-    EXPECT_TRUE(loaded.superpositions.empty());
 }
 
 TEST(AverageArchive, RoundTripRestoresEveryStoredMemberBitForBit) {
@@ -196,13 +193,13 @@ TEST(AverageArchive, ReadsAFileWrittenByAnEarlierBuild) {
 
 TEST(AverageArchive, StoredStructuresCarryTrackingAndAnObjectId) {
     const auto path = TempPath("tracking.aver");
-    MAResult result;
+    tStoredAverage result;
     result.average.reservedText1 = "";
     ASSERT_TRUE(StoreAverage(result, path.string()));
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    // After the header: the MAResult's class information (untracked, version 0), then the
+    // After the header: the stored record's class information (untracked, version 0), then the
     // structure's class information (tracked, version 0) and its object id 0.
     const std::string content = text.str();
     const std::size_t signature = content.find("serialization::archive ");

@@ -115,24 +115,21 @@ TEST(PdbWriter, LoadedProteinChainBeforeRnaIsWritten) {
 }
 
 TEST(PdbWriter, SuperposedWithIdentityEqualsPlainWriter) {
-    tSuperpositionResult identity;
-    identity.rotation = IdentityMatrix();
     cTempDir dir;
     const std::string path = dir.Path("moved.pdb");
-    WriteSuperposedPdb(TwoChains(), identity, path, 'X');
+    WriteSuperposedPdb(TwoChains(), IdentityMatrix(), t3DCoords{}, path, 'X');
     EXPECT_EQ(ReadFile(path), kTwoChainsText);
 }
 
 TEST(PdbWriter, SuperposedMovesEveryAtom) {
     cRNAStructure structure;
     structure.models = {{{MakeAtom(" P  ", "G", "1", {1, 2, 3}, "P"), MakeAtom(" C4'", "G", "2", {-1, 0, 0.5}, "C")}}};
-    tSuperpositionResult result;
     // A quarter turn about z, then a shift.
-    result.rotation = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
-    result.translation = {10, 20, 30};
+    const tMatrix3 rotation = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    const t3DCoords translation = {10, 20, 30};
     cTempDir dir;
     const std::string path = dir.Path("moved.pdb");
-    WriteSuperposedPdb(structure, result, path, '[');
+    WriteSuperposedPdb(structure, rotation, translation, path, '[');
     EXPECT_EQ(ReadFile(path),
               "ATOM      1    P   G [   1       8.000  21.000  33.000  1.00  0.00          P  \n"
               "ATOM      2  C4'   G [   2      10.000  19.000  30.500  1.00  0.00          C  \n"
@@ -146,12 +143,11 @@ TEST(PdbWriter, SuperposedSumStartsWithTheTranslation) {
     // when added to 1e16 first (the result prints 0.000); adding it last would print 1.000.
     cRNAStructure structure;
     structure.models = {{{MakeAtom(" P  ", "G", "1", {1e16, -1e16, 0}, "P")}}};
-    tSuperpositionResult result;
-    result.rotation = {{{1, 1, 0}, {0, 0, 0}, {0, 0, 0}}};
-    result.translation = {1, 0, 0};
+    const tMatrix3 rotation = {{{1, 1, 0}, {0, 0, 0}, {0, 0, 0}}};
+    const t3DCoords translation = {1, 0, 0};
     cTempDir dir;
     const std::string path = dir.Path("order.pdb");
-    WriteSuperposedPdb(structure, result, path, 'A');
+    WriteSuperposedPdb(structure, rotation, translation, path, 'A');
     EXPECT_EQ(ReadFile(path).substr(30, 24), "   0.000   0.000   0.000");
 }
 
@@ -165,7 +161,7 @@ TEST(PdbWriter, UnwritableFileIsReportedAndNothingIsCreated) {
         EXPECT_EQ(std::string(e.what()), "Cannot write " + path + ": No such file or directory");
         EXPECT_FALSE(e.IsFixed());
     }
-    EXPECT_THROW(WriteSuperposedPdb(TwoChains(), tSuperpositionResult{}, path, 'A'), cMessageError);
+    EXPECT_THROW(WriteSuperposedPdb(TwoChains(), ZeroMatrix(), t3DCoords{}, path, 'A'), cMessageError);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
