@@ -1,6 +1,5 @@
 #include "driver/all_to_all_block.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "driver/matrix_tables.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -50,15 +50,9 @@ std::string FileBytes(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string ShortestText(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 // JSON has no infinity or NaN; such a distance is kept as its text.
 nlohmann::ordered_json DistanceJson(double value) {
-    return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(ShortestText(value));
+    return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(ExactNumber(value));
 }
 
 double DistanceFromJson(const nlohmann::json& value) {
@@ -95,7 +89,7 @@ std::string ListFingerprint(const std::string& listFile, const std::vector<tStru
           parameters.p_identical_pair_sse_type_modifier, parameters.p_pair_distance_threshold,
           double(parameters.p_top_k_gssu), double(parameters.p_no_head_step_ratio_divisor),
           double(parameters.p_early_termination), parameters.p_rotation_penalty})
-        digest.Add(ShortestText(value));
+        digest.Add(ExactNumber(value));
     return "fnv1a64:" + digest.Hex();
 }
 
