@@ -18,7 +18,8 @@ struct tStoredAverage {
 };
 
 // Writes the average as a Boost.Serialization text archive. Returns false (writing nothing)
-// when the file cannot be opened; the caller reports it.
+// when the file cannot be opened; the caller reports it. A failed write or close throws the
+// composed "Cannot write <path>: <reason>".
 bool StoreAverage(const tStoredAverage& result, const std::string& path);
 
 // Reads an average stored by StoreAverage. Throws a composed cMessageError naming the file
