@@ -12,6 +12,7 @@
 #include "average/ma_result.hpp"
 #include "average/multi_align.hpp"
 #include "average/structure_set.hpp"
+#include "driver/extra_results.hpp"
 #include "driver/result_xml.hpp"
 #include "driver/run_config.hpp"
 #include "driver/trace_colours.hpp"
@@ -81,6 +82,7 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     const std::string logPath =
         LogPath(RequiredOption<std::string>(options, "a-output-path"), RequiredOption<std::string>(options, "a-log-file"));
 
+    const tExtraOutputs extra = ReadExtraOutputs(options, "average");
     ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
     InitScheduler(GetRunConfig().threads);
 
@@ -141,6 +143,7 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     std::ofstream script(scriptFile);
     if (!script) return CannotWrite(scriptFile, errno);
     const std::vector<std::string> stems = InputFileStems(set.names);
+    std::vector<std::string> inputPdbFiles;
     try {
         script << "background White\n";
         script << "appendNew = true\n";
@@ -151,6 +154,7 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
             WriteSuperposedPdb(set.Structure(i), result.superpositions[static_cast<std::size_t>(i)],
                                directory + inputPdb, InputChainLetter(i));
             script << "load append " << inputPdb << "\n";
+            inputPdbFiles.push_back(inputPdb);
         }
     } catch (const cMessageError& e) {
         std::cerr << e.what() << std::endl;
@@ -164,6 +168,19 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     script << "\n";
     script.close();
     if (!script) return CannotWrite(scriptFile, errno);
+
+    try {
+        const double threshold =
+            options.count("a-align-threshold") ? RequiredOption<double>(options, "a-align-threshold") : 0.0;
+        // Only the JSON names the inputs' files; the list is read again for it alone.
+        const std::vector<tStructureLinks> entries =
+            xmlMode || extra.jsonFile.empty() ? structures : ReadStructureListEntries(inputFile);
+        const tAverageRun run{InputFilesOf(entries, set.names), &set, &result, threshold};
+        WriteAverageExtras(extra, {directory, prefix, inputPdbFiles, colours}, run);
+    } catch (const cMessageError& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    }
 
     if (logPath.empty()) return 0;
     std::ofstream log(logPath);

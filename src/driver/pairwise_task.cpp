@@ -11,6 +11,7 @@
 
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
+#include "driver/extra_results.hpp"
 #include "driver/result_xml.hpp"
 #include "driver/run_config.hpp"
 #include "structure/message_error.hpp"
@@ -88,6 +89,7 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
     const std::string outputPath = RequiredOption<std::string>(options, "p-output-path");
     const std::string base = OutputDirectory(outputPath) + prefix;
     const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "p-log-file"));
+    const tExtraOutputs extra = ReadExtraOutputs(options, "pairwise");
 
     const std::optional<cRNAStructure> first = Load(spec1);
     if (!first) return 1;
@@ -122,6 +124,10 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
                << "\n";
         script.close();
         if (!script) ThrowComposed("Cannot write " + scriptPath + ": " + std::strerror(errno));
+        const tPairwiseOutputs where{OutputDirectory(outputPath), prefix,
+                                     {"", spec1.pdbFile, spec1.dnaFile, spec1.chains},
+                                     {"", spec2.pdbFile, spec2.dnaFile, spec2.chains}};
+        WritePairwiseExtras(extra, where, *first, *second, result);
     } catch (const cMessageError& e) {
         std::cerr << e.what() << std::endl;
         return 1;

@@ -1,5 +1,6 @@
 #include "driver/command_line.hpp"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ using testing_support::RunZelvanor;
 
 const char* const kHint = "Run 'zelvanor --help' for the options.\n";
 
-enum tValueKind { kFlag, kText, kDouble };
+enum tValueKind { kFlag, kText, kDouble, kTexts };
 
 struct tOptionRow {
     const char* longName;
@@ -45,6 +46,12 @@ const std::vector<tOptionRow> kOptions = {
     {"xml", "x", kText, "XML input file."},
     {"all-to-all", "t", kFlag, "Flag indicating all to all pairwise superposition task."},
     {"t-input-file", "", kText, "Input file."},
+    {"t-shard", "", kText,
+     "K/N: compute only the K-th of N equal shares of the rows (for example 2/3) and write them to the "
+     "--t-block-file, so that the shares can run as separate jobs."},
+    {"t-block-file", "", kText, "File for the rows of a shard, to be joined with --t-merge."},
+    {"t-merge", "", kTexts,
+     "Block files of all shards of one list: check that they fit together and print the whole matrix."},
     {"average", "a", kFlag, "Flag indicating the average structure building task."},
     {"a-input-file", "", kText, "File containing links to PDB and X3DNA files of the structures to be superposed."},
     {"a-output-path", "", kText,
@@ -76,6 +83,15 @@ const std::vector<tOptionRow> kOptions = {
     {"p-extra-superposition", "s", kFlag,
      "Flag allowing to run an extra RMSD superposition after DRAVEX with alignmnent defined by mutual nearest neighbors "
      "of DRAVEX's structural superposition."},
+    {"json", "", kText, "Write the results of the task as JSON to this file as well (every task)."},
+    {"tsv", "", kText,
+     "All-to-all: write the distance matrix with the structure names as a tab-separated table to this file."},
+    {"svg", "", kText,
+     "All-to-all: draw the matrix as a clustered heat map; average: draw the merge tree. The SVG picture goes to this "
+     "file."},
+    {"pymol", "", kFlag, "Pairwise and average: write a PyMOL script (.pml) beside the Jmol script."},
+    {"chimerax", "", kFlag, "Pairwise and average: write a ChimeraX script (.cxc) beside the Jmol script."},
+    {"progress", "", kFlag, "Show the progress of long runs on standard error even when it is not a terminal."},
 };
 
 TEST(AllowedOptions, EveryOptionHasItsNamesValueAndDescriptionVerbatim) {
@@ -88,7 +104,8 @@ TEST(AllowedOptions, EveryOptionHasItsNamesValueAndDescriptionVerbatim) {
         EXPECT_EQ(option.description(), row.description) << row.longName;
         EXPECT_EQ(option.format_name(), *row.shortName ? std::string("-") + row.shortName + " [ --" + row.longName + " ]"
                                                        : std::string("--") + row.longName);
-        EXPECT_EQ(option.semantic()->max_tokens(), row.kind == kFlag ? 0u : 1u) << row.longName;
+        const unsigned tokens = row.kind == kFlag ? 0u : row.kind == kTexts ? std::numeric_limits<unsigned>::max() : 1u;
+        EXPECT_EQ(option.semantic()->max_tokens(), tokens) << row.longName;
     }
 }
 
@@ -124,6 +141,7 @@ TEST(HelpText, NoArgumentsOrHelpPrintTheGroupsInOrder) {
         "onto the average structure:\n",
         "\nOptions for aligning a set of RNA structures to an average structure:\n",
         "\nOptions for comparison of two average structures.:\n",
+        "\nAdditional results (files for other programs, pictures, progress):\n",
     };
     std::size_t at = 0;
     for (const std::string& caption : captions) {
@@ -143,7 +161,9 @@ TEST(HelpText, NoArgumentsOrHelpPrintTheGroupsInOrder) {
          })
         EXPECT_NE(help.find(line), std::string::npos) << line;
     // The description ends with a line end and the frame adds one more.
-    const std::string tail = "                                   DRAVEX's structural superposition.\n\n";
+    EXPECT_NE(help.find("                                   DRAVEX's structural superposition.\n\nAdditional"),
+              std::string::npos);
+    const std::string tail = "                                   error even when it is not a terminal.\n\n";
     ASSERT_GE(help.size(), tail.size());
     EXPECT_EQ(help.substr(help.size() - tail.size()), tail);
 
