@@ -111,6 +111,7 @@ int RunAllToAll(const tOptionMap& options) {
     const tExtraOutputs extra = ReadExtraOutputs(options, "all-to-all");
     if (shard.count > 1 && (!extra.tsvFile.empty() || !extra.jsonFile.empty() || !extra.svgFile.empty()))
         throw cUsageError("a shard holds only some rows; give '--tsv', '--json' and '--svg' to the '--t-merge' run");
+    if (!PrepareOutputFolders({extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
     cStructureSet set;
     try {
         set = ReadStructureList(listFile);

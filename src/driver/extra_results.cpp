@@ -2,6 +2,7 @@
 
 #include "driver/svg_tree.hpp"
 #include "driver/viewer_scripts.hpp"
+#include "structure/output_file.hpp"
 
 namespace zelvanor {
 

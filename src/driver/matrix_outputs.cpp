@@ -3,12 +3,14 @@
 #include <iostream>
 
 #include "driver/svg_heatmap.hpp"
-#include "driver/viewer_scripts.hpp"
+#include "driver/task_services.hpp"
+#include "structure/output_file.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
 
 bool WriteRequestedMatrixFiles(const tExtraOutputs& extra, const tNamedMatrix& matrix) {
+    if (!PrepareOutputFolders({extra.tsvFile, extra.jsonFile, extra.svgFile})) return false;
     try {
         if (!extra.tsvFile.empty()) WriteTextFile(extra.tsvFile, MatrixTsv(matrix));
         if (!extra.jsonFile.empty()) WriteTextFile(extra.jsonFile, MatrixJson(matrix));

@@ -1,10 +1,7 @@
 #include "driver/viewer_scripts.hpp"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 #include "structure/message_error.hpp"
 
@@ -58,13 +55,6 @@ std::string ChimeraxScript(const std::vector<tViewerModel>& models) {
         text += "color #" + std::to_string(k + 1) + " rgb(" + Channels(models[k].colour, ",") + ")\n";
     text += "view\n";
     return text;
-}
-
-void WriteTextFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    if (out) out << text;
-    if (out) out.close();
-    if (!out) ThrowComposed("Cannot write " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace zelvanor

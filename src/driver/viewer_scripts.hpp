@@ -25,7 +25,4 @@ std::string PymolScript(const std::vector<tViewerModel>& models);
 // ChimeraX command script: the same package; file k becomes model #k.
 std::string ChimeraxScript(const std::vector<tViewerModel>& models);
 
-// Writes text to path; throws cMessageError naming the file when it cannot be written.
-void WriteTextFile(const std::string& path, const std::string& text);
-
 }  // namespace zelvanor

@@ -114,14 +114,16 @@ TEST(MatrixOutputs, TablesReadBackAndTheConsoleStaysAsItWas) {
 
 TEST(MatrixOutputs, RefusesWhatItCannotWrite) {
     cScratchDir dir;
+    WriteFile(dir / "blocker", "a file where a folder should be");
     struct tCase {
         std::string arguments;
         int status;
         std::string message;
     };
     const std::vector<tCase> cases = {
-        {"-t --t-input-file sets/rp01.txt --tsv " + Quoted(dir / "missing" / "m.tsv"), 1,
-         "Cannot write " + (dir / "missing" / "m.tsv").string() + ": No such file or directory"},
+        // A folder that cannot be made ends the run before any comparison.
+        {"-t --t-input-file sets/rp01.txt --tsv " + Quoted(dir / "blocker" / "m.tsv"), 1,
+         "Cannot create the output folder " + (dir / "blocker").string()},
         {"-t --t-input-file sets/rp01.txt --tsv ''", 2, "the option '--tsv' needs a file name"},
         {"-t --t-input-file sets/rp01.txt --pymol", 2, "the option '--pymol' applies to the average, pairwise task only"},
         {"-t --t-input-file sets/rp01.txt --t-shard 1/2 --t-block-file b --json j", 2,
@@ -133,6 +135,7 @@ TEST(MatrixOutputs, RefusesWhatItCannotWrite) {
         const tRun run = RunZelvanor(c.arguments, kExamples, dir.Path());
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << "\n" << run.err;
+        EXPECT_EQ(run.out.find("Comparison time"), std::string::npos) << c.arguments;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "b"));
 }
