@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "structure/bounded_text_iarchive.hpp"
 #include "structure/index_check.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 
 namespace zelvanor {
 
@@ -64,12 +66,13 @@ void CheckSignature(std::string_view text) {
 }  // namespace
 
 bool StoreAverage(const MAResult& result, const std::string& path) {
-    std::ofstream out(path);
+    const std::unique_ptr<cOutputFile> out = cOutputFile::OpenOrNull(path);
     if (!out) return false;
     {
-        boost::archive::text_oarchive archive(out);
+        boost::archive::text_oarchive archive(out->Stream());
         archive << result;
-    }  // the archive finishes before the stream closes
+    }  // the archive finishes before the file closes
+    out->Close();
     return true;
 }
 
