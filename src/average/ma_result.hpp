@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "compare/parameters.hpp"
@@ -11,6 +12,9 @@ namespace zelvanor {
 // onto it.
 struct MAResult : tStoredAverage {
     std::vector<tSuperpositionResult> superpositions;
+    // The final merge in bracket form, e.g. "((2-0)-(1-(3-4)))": leaves are input indices,
+    // "(a-b)" merges a and b. Not stored in the ".aver" file.
+    std::string mergeOrder;
 };
 
 }  // namespace zelvanor
