@@ -19,6 +19,7 @@
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
 #include "driver/all_to_all_shards.hpp"
+#include "driver/run_config.hpp"
 
 namespace zelvanor {
 
@@ -99,6 +100,10 @@ int RunAllToAll(const tOptionMap& options) {
     if (options.count("t-merge")) return RunAllToAllMerge(options);
     const std::string listFile = RequiredOption<std::string>(options, "t-input-file");
     const tShardRequest shard = ReadShardRequest(options);
+    // The configuration is optional here (an XML task may name none); only its thread count
+    // applies to this task.
+    if (options.count("configuration-file")) ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
+    if (!PrepareOutputFolders({shard.blockFile})) return 1;
     cStructureSet set;
     try {
         set = ReadStructureList(listFile);

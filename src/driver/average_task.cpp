@@ -119,8 +119,7 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     const std::string logPath =
         LogPath(RequiredOption<std::string>(options, "a-output-path"), RequiredOption<std::string>(options, "a-log-file"));
 
-    ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
-    InitScheduler(GetRunConfig().threads);
+    ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
 
     if (!PrepareOutputFolders({averageFile, logPath})) return 1;
 
