@@ -38,17 +38,17 @@ public:
         const t3DCoords p2[3] = {second_.GetNtCoords(*t2[0]), second_.GetNtCoords(*t2[1]),
                                  second_.GetNtCoords(*t2[2])};
         static constexpr std::pair<int, int> kIdentity[3] = {{0, 0}, {1, 1}, {2, 2}};
-        const tSuperposition sup = Superpose({3, p1}, {3, p2}, {3, kIdentity});
+        const cKabschFit sup({3, p1}, {3, p2}, {3, kIdentity});
 
         // Both triplets hold three residues, so the size ratio term is exactly 1.
         const double tripletSize = 3.0;
-        const double estimate = (1.0 + 0.0 / tripletSize) * (sup.residual / tripletSize) / 3.0 /
+        const double estimate = (1.0 + 0.0 / tripletSize) * (sup.Residual() / tripletSize) / 3.0 /
                                 static_cast<double>(parameters_.p_early_termination);
         if (estimate >= bound) return fit;
 
         if (!built_) Build();
-        fit.rotation = sup.rotation;
-        fit.translation = sup.centroidFirst - MatVec(sup.rotation, sup.centroidSecond);
+        fit.rotation = sup.Rotation();
+        fit.translation = sup.CentroidFirst() - MatVec(fit.rotation, sup.CentroidSecond());
         fit.score = Score(fit.rotation, fit.translation);
         return fit;
     }
