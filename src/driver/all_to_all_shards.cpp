@@ -135,6 +135,7 @@ int RunAllToAllMerge(const tOptionMap& options) {
         throw cUsageError("the option '--t-merge' joins blocks; it cannot be combined with '--t-shard' or "
                           "'--t-block-file'");
     const tExtraOutputs extra = ReadExtraOutputs(options, "all-to-all");
+    if (!PrepareOutputFolders({extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
     tAllToAllBlock matrix;
     try {
         matrix = MergeBlocks(blockFiles);

@@ -34,7 +34,11 @@ std::string MatrixRows(const std::string& out) {
 TEST(AllToAllShards, ThreeShardsRunOutOfOrderMergeToTheUnshardedMatrix) {
     const cScratchDir dir;
     const std::string list = " --t-input-file sets/solutions.txt";
-    const tRun whole = RunZelvanor("-t" + list, kExamples, dir.Path());
+    const auto tables = [&](const std::string& stem) {
+        return " --tsv " + Quoted(dir / (stem + ".tsv")) + " --json " + Quoted(dir / (stem + ".json")) + " --svg " +
+               Quoted(dir / (stem + ".svg"));
+    };
+    const tRun whole = RunZelvanor("-t" + list + tables("whole"), kExamples, dir.Path());
     ASSERT_EQ(whole.status, 0) << whole.err;
     const std::string expected = MatrixRows(whole.out);
     ASSERT_EQ(SplitLines(expected).size(), 10u);
@@ -54,10 +58,16 @@ TEST(AllToAllShards, ThreeShardsRunOutOfOrderMergeToTheUnshardedMatrix) {
     EXPECT_EQ(shardRows[1] + shardRows[2] + shardRows[3], expected);
     EXPECT_EQ(SplitLines(shardRows[3]).size(), 4u);
 
-    const tRun merged = RunZelvanor("-t --t-merge block2.json block3.json block1.json", dir.Path());
+    const tRun merged = RunZelvanor("-t --t-merge block2.json block3.json block1.json" + tables("merged"), dir.Path());
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(merged.err, "");
     EXPECT_EQ(merged.out, expected);
+    // The other forms of the matrix too.
+    for (const char* extension : {".tsv", ".json", ".svg"}) {
+        const std::string wholeForm = ReadFile(dir / (std::string("whole") + extension));
+        EXPECT_GT(wholeForm.size(), 100u) << extension;
+        EXPECT_EQ(ReadFile(dir / (std::string("merged") + extension)), wholeForm) << extension;
+    }
 }
 
 // Three small structures; "other" differs from "list" in its last structure only.
@@ -184,6 +194,9 @@ TEST(AllToAllShards, MalformedShardRequestsAreUsageErrors) {
     EXPECT_EQ(noBlock.status, 2);
     EXPECT_EQ(noBlock.err,
               "the option '--t-shard' needs '--t-block-file' to name the file its rows are written to" + hint);
+    const tRun table = RunZelvanor("-t --t-input-file list.txt --t-shard 1/2 --t-block-file b.json --tsv m.tsv", dir.Path());
+    EXPECT_EQ(table.status, 2);
+    EXPECT_EQ(table.err, "a shard holds only some rows; give '--tsv', '--json' and '--svg' to the '--t-merge' run" + hint);
     const tRun both = RunZelvanor("-t --t-merge a.json --t-shard 1/2 --t-block-file b.json", dir.Path());
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(both.err, "the option '--t-merge' joins blocks; it cannot be combined with '--t-shard' or "
