@@ -58,8 +58,7 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
     const std::string outputPath = RequiredOption<std::string>(options, "l-output-path");
     const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "l-log-file"));
     const tExtraOutputs extra = ReadExtraOutputs(options, "align");
-    ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
-    InitScheduler(GetRunConfig().threads);
+    ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
 
     if (!PrepareOutputFolders({logPath, extra.jsonFile})) return 1;
 
@@ -123,6 +122,19 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
         std::cout << dataset.names[static_cast<std::size_t>(k)] << " - aver : "
                   << results[static_cast<std::size_t>(k)].score << "; " << std::endl;
 
+    if (!extra.jsonFile.empty()) {
+        try {
+            const std::vector<tStructureLinks> entries =
+                xmlMode ? structures
+                        : ReadStructureListEntries(RequiredOption<std::string>(options, "l-dataset-file"));
+            WriteAlignExtras(extra,
+                             {averageFile, &average, InputFilesOf(entries, dataset.names), &dataset, &results});
+        } catch (const cMessageError& e) {
+            std::cerr << e.what() << std::endl;
+            return 1;
+        }
+    }
+
     if (logPath.empty()) return 0;
     const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(logPath);
     if (!log) {
@@ -141,15 +153,6 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
         return 1;
     }
 
-    if (extra.jsonFile.empty()) return 0;
-    try {
-        const std::vector<tStructureLinks> entries =
-            xmlMode ? structures : ReadStructureListEntries(RequiredOption<std::string>(options, "l-dataset-file"));
-        WriteAlignExtras(extra, {averageFile, &average, InputFilesOf(entries, dataset.names), &dataset, &results});
-    } catch (const cMessageError& e) {
-        std::cerr << e.what() << std::endl;
-        return 1;
-    }
     return 0;
 }
 

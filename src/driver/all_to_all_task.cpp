@@ -114,7 +114,10 @@ int RunAllToAll(const tOptionMap& options) {
     const tExtraOutputs extra = ReadExtraOutputs(options, "all-to-all");
     if (shard.count > 1 && (!extra.tsvFile.empty() || !extra.jsonFile.empty() || !extra.svgFile.empty()))
         throw cUsageError("a shard holds only some rows; give '--tsv', '--json' and '--svg' to the '--t-merge' run");
-    if (!PrepareOutputFolders({extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
+    // The configuration is optional here (an XML task may name none); only its thread count
+    // applies to this task.
+    if (options.count("configuration-file")) ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
+    if (!PrepareOutputFolders({shard.blockFile, extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
     cStructureSet set;
     try {
         set = ReadStructureList(listFile);
