@@ -161,7 +161,7 @@ std::vector<std::string> ExactFigures() {
         const cRNAStructure& second = Load(g.pdb2, g.chains2);
         lines.push_back(g.pdb1 + " " + g.pdb2 + (g.extra ? " extra" : ""));
         lines.push_back(ExactText(CompareStructures(first, second, tDravexParameters{}, g.extra)));
-        tComparisonJob job(&first, &second, "", "", true);
+        tComparisonJob job(&first, &second, "", "", tDravexParameters{}, true);
         for (const auto& [cell, result] : job.pairResults)
             lines.push_back(std::to_string(cell.first) + "," + std::to_string(cell.second) + " " + ExactText(result));
     }
