@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "average/structure_set.hpp"
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
+#include "driver/all_to_all_shards.hpp"
 
 namespace zelvanor {
 
@@ -23,33 +26,48 @@ namespace {
 
 // The cells of the matrix are computed in parallel, but each row is printed, in order, as
 // soon as it and every row before it are complete, so the console text is the one of a
-// sequential run.
+// sequential run. A shard computes and prints only its rows.
 class cRowPrinter {
 public:
-    cRowPrinter(std::ostream& out, int n)
-        : out_(out), n_(n), scores_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
-          pending_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(n))) {
-        for (int i = 0; i < n; ++i) pending_[i].store(n);
+    cRowPrinter(std::ostream& out, int n, tRowRange rows)
+        : out_(out), n_(n), rows_(rows),
+          scores_(static_cast<std::size_t>(rows.last - rows.first) * static_cast<std::size_t>(n)),
+          texts_(static_cast<std::size_t>(rows.last - rows.first)),
+          pending_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(rows.last - rows.first))) {
+        for (int r = 0; r < rows.last - rows.first; ++r) pending_[r].store(n);
     }
 
     void Store(int i, int j, double score) {
-        scores_[static_cast<std::size_t>(i) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(j)] = score;
-        if (pending_[i].fetch_sub(1) != 1) return;
+        const int r = i - rows_.first;
+        scores_[static_cast<std::size_t>(r) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(j)] = score;
+        if (pending_[r].fetch_sub(1) != 1) return;
         const std::lock_guard<std::mutex> lock(mutex_);
-        while (nextRow_ < n_ && pending_[nextRow_].load() == 0) PrintRow(nextRow_++);
+        while (nextRow_ < rows_.last - rows_.first && pending_[nextRow_].load() == 0) PrintRow(nextRow_++);
+    }
+
+    // The rows as printed and their distances, once every cell is stored.
+    const std::vector<std::string>& Texts() const { return texts_; }
+    std::vector<double> RowScores(int r) const {
+        const auto begin = scores_.begin() + static_cast<std::ptrdiff_t>(r) * n_;
+        return std::vector<double>(begin, begin + n_);
     }
 
 private:
-    void PrintRow(int i) {
+    void PrintRow(int r) {
+        std::ostringstream text;
+        text << std::fixed << std::setprecision(4);
         for (int j = 0; j < n_; ++j)
-            out_ << scores_[static_cast<std::size_t>(i) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(j)]
+            text << scores_[static_cast<std::size_t>(r) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(j)]
                  << ";";
-        out_ << std::endl;
+        texts_[static_cast<std::size_t>(r)] = text.str();
+        out_ << texts_[static_cast<std::size_t>(r)] << std::endl;
     }
 
     std::ostream& out_;
     int n_;
-    std::vector<double> scores_;
+    tRowRange rows_;
+    std::vector<double> scores_;      // the shard's rows only
+    std::vector<std::string> texts_;  // each row as printed
     std::unique_ptr<std::atomic<int>[]> pending_;  // cells of each row still being computed
     std::mutex mutex_;                             // guards nextRow_ and the printing
     int nextRow_ = 0;
@@ -78,7 +96,9 @@ private:
 }  // namespace
 
 int RunAllToAll(const tOptionMap& options) {
+    if (options.count("t-merge")) return RunAllToAllMerge(options);
     const std::string listFile = RequiredOption<std::string>(options, "t-input-file");
+    const tShardRequest shard = ReadShardRequest(options);
     cStructureSet set;
     try {
         set = ReadStructureList(listFile);
@@ -90,18 +110,32 @@ int RunAllToAll(const tOptionMap& options) {
     const cStopwatch clock;
     std::cout << std::fixed;
     std::cout.precision(4);
+    const tRowRange rows = shard.Rows(set.count);
+    cRowPrinter printer(std::cout, set.count, rows);
     try {
-        cRowPrinter printer(std::cout, set.count);
         tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, set.count * set.count, 1), ParallelAllToAll(set, printer),
-                          tbb::auto_partitioner(), context);
+        tbb::parallel_for(tbb::blocked_range<int>(rows.first * set.count, rows.last * set.count, 1),
+                          ParallelAllToAll(set, printer), tbb::auto_partitioner(), context);
     } catch (const std::exception& e) {
         std::cout.unsetf(std::ios_base::floatfield);
         std::cerr << "There was a problem comparing the structures: " << e.what() << std::endl;
         return 1;
     }
     std::cout.unsetf(std::ios_base::floatfield);
-    std::cout << "Comparison time: " << clock.ElapsedSeconds() << "s" << std::endl;
+    const float seconds = clock.ElapsedSeconds();
+    if (!shard.blockFile.empty()) {
+        try {
+            tAllToAllBlock block = SetBlock(listFile, set);
+            block.firstRow = rows.first;
+            block.rowTexts = printer.Texts();
+            for (int r = 0; r < rows.last - rows.first; ++r) block.distances.push_back(printer.RowScores(r));
+            WriteBlock(shard.blockFile, block);
+        } catch (const std::exception& e) {
+            std::cerr << "There was a problem writing the all-to-all block: " << e.what() << std::endl;
+            return 1;
+        }
+    }
+    std::cout << "Comparison time: " << seconds << "s" << std::endl;
     return 0;
 }
 

@@ -49,7 +49,13 @@ po::options_description BuildAllowedOptions() {
 
     po::options_description allToAll("All to all pairwise superposition options");
     allToAll.add_options()("all-to-all,t", "Flag indicating all to all pairwise superposition task.")(
-        "t-input-file", po::value<std::string>(), "Input file.");
+        "t-input-file", po::value<std::string>(), "Input file.")(
+        "t-shard", po::value<std::string>(),
+        "K/N: compute only the K-th of N equal shares of the rows (for example 2/3) and write them to the "
+        "--t-block-file, so that the shares can run as separate jobs.")(
+        "t-block-file", po::value<std::string>(), "File for the rows of a shard, to be joined with --t-merge.")(
+        "t-merge", po::value<std::vector<std::string>>()->multitoken(),
+        "Block files of all shards of one list: check that they fit together and print the whole matrix.");
 
     po::options_description average(
         "Options for building 1) an average RNA from a set of RNA structures 2) superposition of the structures "

@@ -1,5 +1,6 @@
 #include "driver/command_line.hpp"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ using testing_support::RunZelvanor;
 
 const char* const kHint = "Run 'zelvanor --help' for the options.\n";
 
-enum tValueKind { kFlag, kText, kDouble };
+enum tValueKind { kFlag, kText, kDouble, kTexts };
 
 struct tOptionRow {
     const char* longName;
@@ -45,6 +46,12 @@ const std::vector<tOptionRow> kOptions = {
     {"xml", "x", kText, "XML input file."},
     {"all-to-all", "t", kFlag, "Flag indicating all to all pairwise superposition task."},
     {"t-input-file", "", kText, "Input file."},
+    {"t-shard", "", kText,
+     "K/N: compute only the K-th of N equal shares of the rows (for example 2/3) and write them to the "
+     "--t-block-file, so that the shares can run as separate jobs."},
+    {"t-block-file", "", kText, "File for the rows of a shard, to be joined with --t-merge."},
+    {"t-merge", "", kTexts,
+     "Block files of all shards of one list: check that they fit together and print the whole matrix."},
     {"average", "a", kFlag, "Flag indicating the average structure building task."},
     {"a-input-file", "", kText, "File containing links to PDB and X3DNA files of the structures to be superposed."},
     {"a-output-path", "", kText,
@@ -88,7 +95,8 @@ TEST(AllowedOptions, EveryOptionHasItsNamesValueAndDescriptionVerbatim) {
         EXPECT_EQ(option.description(), row.description) << row.longName;
         EXPECT_EQ(option.format_name(), *row.shortName ? std::string("-") + row.shortName + " [ --" + row.longName + " ]"
                                                        : std::string("--") + row.longName);
-        EXPECT_EQ(option.semantic()->max_tokens(), row.kind == kFlag ? 0u : 1u) << row.longName;
+        const unsigned tokens = row.kind == kFlag ? 0u : row.kind == kTexts ? std::numeric_limits<unsigned>::max() : 1u;
+        EXPECT_EQ(option.semantic()->max_tokens(), tokens) << row.longName;
     }
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+
+namespace zelvanor {
+
+// Finds the base pairs of a structure as the 3DNA analysis program (find_pair then analyze,
+// v2.3) does, and returns its base-pair block: the "RMSD of the bases" line, an empty line,
+// the "Strand I / Strand II / Helix" header, one line per pair in 3DNA's column layout, an
+// empty line, the non-Watson-Crick note when there is one and a line of stars. With a
+// non-empty chain list only those chains are read, as if the file held nothing else.
+// Problems throw cMessageError.
+std::string AnnotateBasePairs(std::istream& pdb, std::string_view chains = {});
+
+// The same for a file; an unreadable file throws cMessageError naming it.
+std::string AnnotateBasePairFile(const std::string& pdbPath, std::string_view chains = {});
+
+}  // namespace zelvanor

@@ -1,0 +1,63 @@
+#include "structure/base_pair_annotation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace zelvanor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The base-pair block of a 3DNA output file: from the "RMSD of the bases" line to the first
+// line of stars after it.
+std::string BlockOf(const std::string& output) {
+    const std::size_t start = output.find("RMSD of the bases");
+    if (start == std::string::npos) return {};
+    const std::size_t stars = output.find("\n****", start);
+    const std::size_t end = output.find('\n', stars + 1);
+    return output.substr(start, end - start + 1);
+}
+
+std::vector<fs::path> BundledStructures() {
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(ZELVANOR_EXAMPLES) / "puzzles"))
+        if (entry.path().extension() == ".pdb") paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+class BundledStructure : public ::testing::TestWithParam<fs::path> {};
+
+// Every line of the block that 3DNA v2.3 wrote for the structure, rms values and note included.
+TEST_P(BundledStructure, AnnotationEqualsTheBlockOf3dna) {
+    const fs::path pdb = GetParam();
+    fs::path out = pdb;
+    out.replace_extension(".out");
+    const std::string expected = BlockOf(ReadText(out));
+    ASSERT_FALSE(expected.empty()) << out;
+    EXPECT_EQ(AnnotateBasePairFile(pdb.string()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Puzzles, BundledStructure, ::testing::ValuesIn(BundledStructures()),
+                         [](const ::testing::TestParamInfo<fs::path>& info) {
+                             std::string name = info.param.stem().string();
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
+
+TEST(BundledStructures, AllFiftyAreCovered) { EXPECT_EQ(BundledStructures().size(), 50u); }
+
+}  // namespace
+}  // namespace zelvanor

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The Snakemake workflow run on this machine with 2 cores, 3 shards, over the bundled
+# solutions, must give byte for byte the matrix rows of an unsharded run.
+# Usage: local_run_test.sh ZELVANOR REPOSITORY. Exit 77 (skipped) without snakemake.
+set -euo pipefail
+zelvanor=$1
+repository=$2
+if ! command -v snakemake >/dev/null; then
+  echo "snakemake is not installed"
+  exit 77
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# The list's paths are relative to examples/; the workflow runs in another folder and reaches
+# examples/ through a relative base.
+ln -s "$repository/examples" "$scratch/examples"
+
+(cd "$repository/examples" && "$zelvanor" -t --t-input-file sets/solutions.txt) | grep ';$' >"$scratch/expected.txt"
+[ "$(wc -l <"$scratch/expected.txt")" -eq 10 ]
+
+if ! snakemake -s "$repository/workflow/Snakefile" --directory "$scratch" --cores 2 \
+  --config list=sets/solutions.txt base=examples shards=3 zelvanor="$zelvanor" out=results \
+  >"$scratch/snakemake.log" 2>&1; then
+  cat "$scratch/snakemake.log"
+  exit 1
+fi
+ls "$scratch"/results/blocks/{1,2,3}.json >/dev/null
+cmp "$scratch/expected.txt" "$scratch/results/matrix.txt"
+echo "the workflow's matrix equals the unsharded run's"
