@@ -1,7 +1,7 @@
 #include "driver/align_task.hpp"
 
-#include <fstream>
 #include <iostream>
+#include <memory>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -15,6 +15,7 @@
 #include "driver/run_config.hpp"
 #include "structure/average_archive.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 
 namespace zelvanor {
 
@@ -48,6 +49,8 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
     const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "l-log-file"));
     ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
     InitScheduler(GetRunConfig().threads);
+
+    if (!PrepareOutputFolders({logPath})) return 1;
 
     std::cout << "Reading the average structure..." << std::endl;
     MAResult average;
@@ -104,17 +107,22 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
         std::cout << dataset.names[static_cast<std::size_t>(k)] << " - aver : "
                   << results[static_cast<std::size_t>(k)].score << "; " << std::endl;
 
-    if (!logPath.empty()) {
-        std::ofstream log(logPath);
-        if (!log) {
-            std::cerr << "There was a problem opening the log file " << logPath << "." << std::endl;
-        } else {
-            for (int k = 0; k < n; ++k) {
-                std::vector<std::vector<int>> collector;
-                log << BuildResultXml("", results[static_cast<std::size_t>(k)], average.average, dataset.Structure(k),
-                                      "", "", "A", "", collector, 0.0);
-            }
+    if (logPath.empty()) return 0;
+    const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(logPath);
+    if (!log) {
+        std::cerr << "There was a problem opening the log file " << logPath << "." << std::endl;
+        return 0;
+    }
+    try {
+        for (int k = 0; k < n; ++k) {
+            std::vector<std::vector<int>> collector;
+            log->Stream() << BuildResultXml("", results[static_cast<std::size_t>(k)], average.average,
+                                            dataset.Structure(k), "", "", "A", "", collector, 0.0);
         }
+        log->Close();
+    } catch (const cMessageError& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
     }
     return 0;
 }

@@ -1,8 +1,5 @@
 #include "driver/average_task.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -12,11 +9,13 @@
 #include "average/ma_result.hpp"
 #include "average/multi_align.hpp"
 #include "average/structure_set.hpp"
+#include "driver/jmol_script.hpp"
 #include "driver/result_xml.hpp"
 #include "driver/run_config.hpp"
 #include "driver/trace_colours.hpp"
 #include "structure/average_archive.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 #include "structure/pdb_writer.hpp"
 
 namespace zelvanor {
@@ -64,10 +63,49 @@ std::vector<std::string> InputFileStems(const std::vector<std::string>& names) {
 
 namespace {
 
-// Reports a file the flow cannot create and ends the task.
-int CannotWrite(const std::string& name, int error) {
-    std::cerr << "Cannot write " << name << ": " << std::strerror(error) << std::endl;
-    return 1;
+// The viewing package: the average as model 1 and input i as model i + 2.
+void WriteViewingPackage(const cStructureSet& set, const MAResult& result, const std::string& directory,
+                         const std::string& prefix) {
+    cOutputFile script(directory + prefix + ".jmol");
+    std::ostream& out = script.Stream();
+    const std::vector<std::string> stems = InputFileStems(set.names);
+    out << "background White\n";
+    out << "appendNew = true\n";
+    WritePdb(result.average, directory + prefix + ".pdb", 'A');
+    out << "load " << JmolFileName(prefix + ".pdb") << "\n";
+    for (int i = 0; i < set.count; ++i) {
+        const std::string inputPdb = prefix + "_" + stems[static_cast<std::size_t>(i)] + ".pdb";
+        WriteSuperposedPdb(set.Structure(i), result.superpositions[static_cast<std::size_t>(i)], directory + inputPdb,
+                           InputChainLetter(i));
+        out << "load append " << JmolFileName(inputPdb) << "\n";
+    }
+    out << "select all; trace only;\n";
+    const std::vector<std::string> colours = MakeTraceColours(set.count);
+    for (int i = 0; i < set.count; ++i)
+        out << "select */" << (i + 2) << "; color trace " << colours[static_cast<std::size_t>(i)] << "\n";
+    out << "select */1; color trace Black\n";
+    out << "\n";
+    script.Close();
+}
+
+// One record per input (named by its XML id when the task came from a task file), then the
+// multiple alignment.
+void WriteAverageLog(std::ostream& log, const cStructureSet& set, const MAResult& result,
+                     const std::vector<tStructureLinks>* xmlStructures, double threshold) {
+    log << "<zelvanor>\n";
+    const int nearest = NearestInputIndex(result.distances);
+    std::vector<std::vector<int>> collector;
+    for (int i = 0; i < set.count; ++i) {
+        const std::size_t slot = static_cast<std::size_t>(i);
+        const std::string& name =
+            xmlStructures != nullptr && slot < xmlStructures->size() ? (*xmlStructures)[slot].id : set.names[slot];
+        log << BuildResultXml("", result.superpositions[slot], result.average, set.Structure(i), "average", name,
+                              "A", "", collector, threshold);
+    }
+    log << "<alignment>\n";
+    log << BuildAlignmentText(set, collector, nearest, threshold, result);
+    log << "</alignment>\n";
+    log << "</zelvanor>\n";
 }
 
 }  // namespace
@@ -83,6 +121,8 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
 
     ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
     InitScheduler(GetRunConfig().threads);
+
+    if (!PrepareOutputFolders({averageFile, logPath})) return 1;
 
     std::cout << "Parsing the input structures..." << std::endl;
     cStructureSet set;
@@ -124,74 +164,26 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
         return 1;
     }
 
-    bool stored = false;
     try {
-        stored = StoreAverage(result, averageFile);
-    } catch (const std::exception&) {
-        stored = false;
-    }
-    if (!stored) {
-        std::cerr << "There was a problem storing the average structure into " << averageFile
-                  << ". Does the output directory exist?" << std::endl;
-        return 1;
-    }
-
-    // The viewing package: the average as model 1 and input i as model i + 2.
-    const std::string scriptFile = base + ".jmol";
-    std::ofstream script(scriptFile);
-    if (!script) return CannotWrite(scriptFile, errno);
-    const std::vector<std::string> stems = InputFileStems(set.names);
-    try {
-        script << "background White\n";
-        script << "appendNew = true\n";
-        WritePdb(result.average, base + ".pdb", 'A');
-        script << "load " << prefix << ".pdb\n";
-        for (int i = 0; i < set.count; ++i) {
-            const std::string inputPdb = prefix + "_" + stems[static_cast<std::size_t>(i)] + ".pdb";
-            WriteSuperposedPdb(set.Structure(i), result.superpositions[static_cast<std::size_t>(i)],
-                               directory + inputPdb, InputChainLetter(i));
-            script << "load append " << inputPdb << "\n";
+        if (!StoreAverage(result, averageFile)) {
+            std::cerr << "There was a problem storing the average structure into " << averageFile
+                      << ". Does the output directory exist?" << std::endl;
+            return 1;
         }
-    } catch (const cMessageError& e) {
-        std::cerr << e.what() << std::endl;
-        return 1;
-    }
-    script << "select all; trace only;\n";
-    const std::vector<std::string> colours = MakeTraceColours(set.count);
-    for (int i = 0; i < set.count; ++i)
-        script << "select */" << (i + 2) << "; color trace " << colours[static_cast<std::size_t>(i)] << "\n";
-    script << "select */1; color trace Black\n";
-    script << "\n";
-    script.close();
-    if (!script) return CannotWrite(scriptFile, errno);
-
-    if (logPath.empty()) return 0;
-    std::ofstream log(logPath);
-    if (!log) {
-        std::cerr << "There was a problem opening the log file " << logPath << "." << std::endl;
-        return 0;
-    }
-    const double threshold = RequiredOption<double>(options, "a-align-threshold");
-    log << "<zelvanor>\n";
-    const int nearest = NearestInputIndex(result.distances);
-    std::vector<std::vector<int>> collector;
-    for (int i = 0; i < set.count; ++i) {
-        const std::size_t slot = static_cast<std::size_t>(i);
-        const std::string& name = xmlMode && slot < structures.size() ? structures[slot].id : set.names[slot];
-        log << BuildResultXml("", result.superpositions[slot], result.average, set.Structure(i), "average", name,
-                              "A", "", collector, threshold);
-    }
-    log << "<alignment>\n";
-    try {
-        log << BuildAlignmentText(set, collector, nearest, threshold, result);
+        WriteViewingPackage(set, result, directory, prefix);
+        if (logPath.empty()) return 0;
+        const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(logPath);
+        if (!log) {
+            std::cerr << "There was a problem opening the log file " << logPath << "." << std::endl;
+            return 0;
+        }
+        const double threshold = RequiredOption<double>(options, "a-align-threshold");
+        WriteAverageLog(log->Stream(), set, result, xmlMode ? &structures : nullptr, threshold);
+        log->Close();
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;
     }
-    log << "</alignment>\n";
-    log << "</zelvanor>\n";
-    log.close();
-    if (!log) return CannotWrite(logPath, errno);
     return 0;
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include <boost/algorithm/string/trim.hpp>
@@ -14,6 +14,7 @@
 #include "rapidxml.hpp"
 #include "rapidxml_print.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 
 namespace zelvanor {
 
@@ -293,12 +294,13 @@ std::string BuildResultXml(const std::string& fileName, tSuperpositionResult res
     rapidxml::print(std::back_inserter(text), doc);
 
     if (boost::algorithm::trim_copy(fileName).empty()) return text;
-    std::ofstream out(fileName);
+    const std::unique_ptr<cOutputFile> out = cOutputFile::OpenOrNull(fileName);
     if (!out) {
         std::cerr << "Problem with opening the log file " << fileName << "." << std::endl;
         return std::string();
     }
-    out << text;
+    out->Stream() << text;
+    out->Close();
     return std::string();
 }
 

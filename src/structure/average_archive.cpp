@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include <boost/archive/text_iarchive.hpp>
@@ -14,6 +15,7 @@
 #include <boost/serialization/vector.hpp>
 
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 
 namespace zelvanor {
 
@@ -47,12 +49,13 @@ namespace {
 }  // namespace
 
 bool StoreAverage(const MAResult& result, const std::string& path) {
-    std::ofstream out(path);
+    const std::unique_ptr<cOutputFile> out = cOutputFile::OpenOrNull(path);
     if (!out) return false;
     {
-        boost::archive::text_oarchive archive(out);
+        boost::archive::text_oarchive archive(out->Stream());
         archive << result;
-    }  // the archive finishes before the stream closes
+    }  // the archive finishes before the file closes
+    out->Close();
     return true;
 }
 
