@@ -21,12 +21,9 @@ void cModelBuilder::Add(tPdbAtom atom) {
     auto& chainNames = namesByChain_[chainId];
     chainAtoms.push_back(std::move(atom));
 
-    if (!keyTextNeeded_ && key.find(';', 1) != key.size() - 1) keyTextNeeded_ = true;
-    const bool known = keyTextNeeded_ ? keyText_.find(key) != std::string::npos : keys_.count(key) != 0;
-    if (!known) {
+    if (!listed_.Contains(key)) {
         chainNames.push_back(std::move(residueName));
-        keyText_ += key;
-        keys_.insert(std::move(key));
+        listed_.Append(key);
     }
 }
 

@@ -3,11 +3,11 @@
 #include <deque>
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "structure/pdb_records.hpp"
+#include "structure/residue_key_text.hpp"
 
 namespace zelvanor {
 
@@ -35,12 +35,7 @@ private:
     std::map<char, std::deque<tPdbAtom>, ChainOrder> atomsByChain_;
     std::map<char, std::vector<std::string>, ChainOrder> namesByChain_;
     // Residues already listed, keyed by ";" + number + "-" + chain + ";" (insertion code left out).
-    // The set answers the common case in constant time; the concatenated key text is kept for
-    // keys holding ';', whose substring matches can straddle two keys and must be found the
-    // same way as before.
-    std::string keyText_;
-    std::unordered_set<std::string> keys_;
-    bool keyTextNeeded_ = false;
+    cResidueKeyText listed_;
     char rememberedAltLoc_ = '_';
 };
 

@@ -177,7 +177,8 @@ private:
     void ApplyExclusions(const std::string& exclusions);
     void PickRepresentativeAtoms();
     void ReadPairs(const std::string& dnaPath, std::vector<tPair>& readPairs) const;
-    void AddPair(const tPair& pair);
+    // Files every pair in both orientations into the empty pairs and pairsByChain.
+    void AddPairs(const std::vector<tPair>& readPairs);
 };
 
 }  // namespace zelvanor

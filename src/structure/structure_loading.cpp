@@ -169,12 +169,7 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
 
     std::vector<tPair> readPairs;
     ReadPairs(dnaPath, readPairs);
-    for (const tPair& pair : readPairs) {
-        AddPair(pair);
-        tPair swapped = pair;
-        std::swap(swapped.first, swapped.second);
-        AddPair(swapped);
-    }
+    AddPairs(readPairs);
 
     ExtractGssus();
 }
@@ -280,20 +275,6 @@ void cRNAStructure::ReadPairs(const std::string& dnaPath, std::vector<tPair>& re
             readPairs.push_back(std::move(pair));
         }
     }
-}
-
-void cRNAStructure::AddPair(const tPair& pair) {
-    const int residue = pair.first.residueIndex;
-
-    auto& chainList = pairsByChain[pair.first.chain];
-    auto at = std::find_if(chainList.begin(), chainList.end(),
-                           [&](const tPair& entry) { return entry.first.residueIndex >= residue; });
-    chainList.insert(at, pair);
-
-    auto pos = std::find_if(pairs.begin(), pairs.end(), [&](const tPair& entry) {
-        return entry.first.residueIndex >= residue && entry.first.chainIndex == pair.first.chainIndex;
-    });
-    pairs.insert(pos, pair);
 }
 
 }  // namespace zelvanor
