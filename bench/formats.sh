@@ -10,8 +10,10 @@
 #     distance, the two written PDB files and the XML log (input paths removed) are compared
 #     with those of the PDB originals;
 #   - the 16S rRNA is compared with its perturbed copy in the same way.
-# Then reading the 16S rRNA is timed: a pairwise run of the 16S against its perturbed copy with
-# both given as PDB, and with both given as mmCIF.gz, best of REPEATS (default 5) runs each.
+# Then reading the 16S rRNA is timed: whole pairwise runs of the 16S against its perturbed copy,
+# both given in one form and both cut to residues 1-20 by ranges (applied after the whole file
+# is read), so that reading the two files is most of the run; best of REPEATS (default 5) runs
+# per form.
 #
 # usage: bench/formats.sh <build-dir>
 set -euo pipefail
@@ -139,14 +141,14 @@ best_time() {
     local start=${EPOCHREALTIME/./}
     "$exe" -p --p-input-pdb1 "$first" --p-input-3dna1 "$large/4ybb_16S_rRNA_chainA.out" --p-input-chain1 A \
       --p-input-pdb2 "$second" --p-input-3dna2 "$large/derived_4ybb_16S_perturbed_sigma1.5.out" --p-input-chain2 A \
-      --p-output-path "$work" --p-output-file-prefix timing > /dev/null
+      --p-ranges1 A-1:A-20 --p-ranges2 A-1:A-20 --p-output-path "$work" --p-output-file-prefix timing > /dev/null
     local elapsed=$((${EPOCHREALTIME/./} - start))
     if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
   done
   awk -v us="$best" 'BEGIN { printf "%.3f", us / 1e6 }'
 }
 
-echo "16S rRNA pair (1533 nt each), whole pairwise run, best of $repeats:"
+echo "16S rRNA pair (1533 nt each, 32908 atoms each), pairwise run of residues 1-20 after reading both whole files, best of $repeats:"
 for form in pdb cif cif.gz pdb.gz; do
   printf '  %-7s %s s\n' "$form" "$(best_time "$form")"
 done
