@@ -74,10 +74,10 @@ rewrite_set() {
 
 for set in "$root"/examples/sets/*.txt; do
   # The progress lines name the input paths; the matrix itself must be the same.
-  (cd "$root/examples" && "$exe" -t --t-input-file "$set") | grep -v 'arsing ' > "$work/matrix.pdb.txt"
+  (cd "$root/examples" && "$exe" -t --t-input-file "$set") | grep -v -e 'arsing ' -e ' time: ' > "$work/matrix.pdb.txt"
   for form in "${forms[@]}"; do
     rewrite_set "$set" "$form" > "$work/set.txt"
-    "$exe" -t --t-input-file "$work/set.txt" | grep -v 'arsing ' > "$work/matrix.$form.txt"
+    "$exe" -t --t-input-file "$work/set.txt" | grep -v -e 'arsing ' -e ' time: ' > "$work/matrix.$form.txt"
     cmp -s "$work/matrix.pdb.txt" "$work/matrix.$form.txt" || report "all-to-all of $(basename "$set") as $form"
   done
 done
