@@ -1,5 +1,6 @@
 #include "average/structure_set.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <tbb/task_group.h>
 
 #include "driver/task_services.hpp"
+#include "structure/base_pair_annotation.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -100,6 +102,9 @@ std::vector<tStructureLinks> ReadStructureListEntries(const std::string& path) {
 }
 
 void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& set) {
+    if (std::any_of(entries.begin(), entries.end(),
+                    [](const tStructureLinks& entry) { return UsesBuiltInAnnotation(entry.dnaFile); }))
+        std::cerr << kBuiltInAnnotationNote << std::endl;
     std::vector<std::unique_ptr<cRNAStructure>> structures(entries.size());
     std::vector<std::string> names(entries.size());
     tbb::task_group_context context;

@@ -9,6 +9,7 @@
 
 #include "compare/parameters.hpp"
 #include "driver/align_task.hpp"
+#include "driver/annotate_task.hpp"
 #include "driver/all_to_all_task.hpp"
 #include "driver/average_task.hpp"
 #include "driver/pairwise_task.hpp"
@@ -81,12 +82,16 @@ po::options_description BuildAllowedOptions() {
     po::options_description pairwise("Options for comparison of two average structures.");
     pairwise.add_options()("pairwise,p", "Flag indicating pairwise RNA structure superposition task.")(
         "p-input-pdb1", po::value<std::string>(), "First RNA structure (PDB).")(
-        "p-input-3dna1", po::value<std::string>(), "First secondary structure (3DNA).")(
+        "p-input-3dna1", po::value<std::string>(),
+        "First secondary structure (3DNA); when absent or empty the base pairs are found by the built-in "
+        "annotation.")(
         "p-input-chain1", po::value<std::string>(), "Chains of the first structure to be superposed.")(
         "p-ranges1", po::value<std::string>(), kRangesText)(
         "p-exclusion-list1", po::value<std::string>(), kExclusionText)(
         "p-input-pdb2", po::value<std::string>(), "Second RNA structure (PDB).")(
-        "p-input-3dna2", po::value<std::string>(), "Second secondary structure (3DNA).")(
+        "p-input-3dna2", po::value<std::string>(),
+        "Second secondary structure (3DNA); when absent or empty the base pairs are found by the built-in "
+        "annotation.")(
         "p-input-chain2", po::value<std::string>(), "Chains of the second structure to be superposed.")(
         "p-ranges2", po::value<std::string>(), kRangesText)(
         "p-exclusion-list2", po::value<std::string>(), kExclusionText)(
@@ -98,8 +103,17 @@ po::options_description BuildAllowedOptions() {
         "Flag allowing to run an extra RMSD superposition after DRAVEX with alignmnent defined by mutual nearest "
         "neighbors of DRAVEX's structural superposition.");
 
+    po::options_description annotate("Base-pair annotation without 3DNA");
+    annotate.add_options()(
+        "annotate", po::value<std::string>(),
+        "PDB file whose base pairs are found by the built-in annotation and written in the layout of 3DNA's output "
+        "(a header and the base-pair block), readable wherever a 3DNA file is expected.")(
+        "annotate-output", po::value<std::string>(), "File for the annotation; standard output when absent.")(
+        "annotate-chains", po::value<std::string>(),
+        "Chains to annotate (for example AB), as if the PDB file held nothing else; all chains when absent.");
+
     po::options_description all("Allowed options");
-    all.add(general).add(xml).add(allToAll).add(average).add(align).add(pairwise);
+    all.add(general).add(xml).add(allToAll).add(average).add(align).add(pairwise).add(annotate);
     return all;
 }
 
@@ -146,6 +160,7 @@ int Dispatch(int argc, const char* const argv[]) {
         if (options.count("average")) return RunAverage(options, xmlMode, structures);
         if (options.count("align")) return RunAlign(options, xmlMode, structures);
         if (options.count("pairwise")) return RunPairwise(options, xmlMode, structures);
+        if (options.count("annotate")) return RunAnnotate(options);
     } catch (const cUsageError& e) {
         std::cerr << e.what() << "\n" << kUsageHint << std::endl;
         return kUsageStatus;

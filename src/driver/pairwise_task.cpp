@@ -13,6 +13,7 @@
 #include "compare/parameters.hpp"
 #include "driver/result_xml.hpp"
 #include "driver/run_config.hpp"
+#include "structure/base_pair_annotation.hpp"
 #include "structure/message_error.hpp"
 #include "structure/pdb_writer.hpp"
 #include "structure/rna_structure.hpp"
@@ -36,7 +37,7 @@ std::string OptionalText(const tOptionMap& options, const std::string& name) {
 tStructureSpec SpecFromOptions(const tOptionMap& options, const std::string& n) {
     tStructureSpec wanted;
     wanted.pdbFile = RequiredOption<std::string>(options, "p-input-pdb" + n);
-    wanted.dnaFile = RequiredOption<std::string>(options, "p-input-3dna" + n);
+    wanted.dnaFile = OptionalText(options, "p-input-3dna" + n);
     wanted.chains = RequiredOption<std::string>(options, "p-input-chain" + n);
     wanted.ranges = boost::algorithm::to_upper_copy(OptionalText(options, "p-ranges" + n));
     wanted.exclusions = boost::algorithm::to_upper_copy(OptionalText(options, "p-exclusion-list" + n));
@@ -89,6 +90,8 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
     const std::string base = OutputDirectory(outputPath) + prefix;
     const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "p-log-file"));
 
+    if (UsesBuiltInAnnotation(spec1.dnaFile) || UsesBuiltInAnnotation(spec2.dnaFile))
+        std::cerr << kBuiltInAnnotationNote << std::endl;
     const std::optional<cRNAStructure> first = Load(spec1);
     if (!first) return 1;
     const std::optional<cRNAStructure> second = Load(spec2);

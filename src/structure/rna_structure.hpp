@@ -131,7 +131,8 @@ public:
     tModels ntResidues;  // [model][chain][residue]: C4' atom, else P atom
 
     cRNAStructure() = default;
-    // Loads a structure from its PDB file and 3DNA base-pair list. Throws cMessageError.
+    // Loads a structure from its PDB file and 3DNA base-pair list; with an empty dnaPath or "-"
+    // the base pairs come from the built-in annotation of the PDB file. Throws cMessageError.
     cRNAStructure(const std::string& pdbPath, const std::string& dnaPath, const std::string& chains,
                   const std::string& exclusions, const std::string& ranges);
 
@@ -172,7 +173,8 @@ private:
     void ApplyRanges(const std::string& ranges);
     void ApplyExclusions(const std::string& exclusions);
     void PickRepresentativeAtoms();
-    void ReadPairs(const std::string& dnaPath, std::vector<tPair>& readPairs) const;
+    // The pairs of the base-pair blocks of 3DNA output.
+    void ReadPairs(std::istream& in, std::vector<tPair>& readPairs) const;
     void AddPair(const tPair& pair);
 };
 

@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "structure/base_pair_annotation.hpp"
 #include "structure/message_error.hpp"
 #include "structure/rna_structure.hpp"
 #include "structure/text_fields.hpp"
@@ -168,7 +170,14 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
     if (ntResidues.empty()) ThrowComposed(noNucleotides);
 
     std::vector<tPair> readPairs;
-    ReadPairs(dnaPath, readPairs);
+    if (UsesBuiltInAnnotation(dnaPath)) {
+        std::istringstream block(AnnotateBasePairFile(pdbPath));
+        ReadPairs(block, readPairs);
+    } else {
+        std::ifstream in(dnaPath, std::ios::binary);
+        if (!in.is_open()) ThrowFixed(dnaPath + " could not be opened.");
+        ReadPairs(in, readPairs);
+    }
     for (const tPair& pair : readPairs) {
         AddPair(pair);
         tPair swapped = pair;
@@ -262,10 +271,7 @@ void cRNAStructure::PickRepresentativeAtoms() {
     }
 }
 
-void cRNAStructure::ReadPairs(const std::string& dnaPath, std::vector<tPair>& readPairs) const {
-    std::ifstream in(dnaPath, std::ios::binary);
-    if (!in.is_open()) ThrowFixed(dnaPath + " could not be opened.");
-
+void cRNAStructure::ReadPairs(std::istream& in, std::vector<tPair>& readPairs) const {
     const cResidueLocator locator(ntResidues);
     std::string line;
     while (std::getline(in, line)) {

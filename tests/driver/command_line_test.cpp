@@ -68,12 +68,14 @@ const std::vector<tOptionRow> kOptions = {
     {"l-log-file", "", kText, kLog},
     {"pairwise", "p", kFlag, "Flag indicating pairwise RNA structure superposition task."},
     {"p-input-pdb1", "", kText, "First RNA structure (PDB)."},
-    {"p-input-3dna1", "", kText, "First secondary structure (3DNA)."},
+    {"p-input-3dna1", "", kText,
+     "First secondary structure (3DNA); when absent or empty the base pairs are found by the built-in annotation."},
     {"p-input-chain1", "", kText, "Chains of the first structure to be superposed."},
     {"p-ranges1", "", kText, kRanges},
     {"p-exclusion-list1", "", kText, kExclusions},
     {"p-input-pdb2", "", kText, "Second RNA structure (PDB)."},
-    {"p-input-3dna2", "", kText, "Second secondary structure (3DNA)."},
+    {"p-input-3dna2", "", kText,
+     "Second secondary structure (3DNA); when absent or empty the base pairs are found by the built-in annotation."},
     {"p-input-chain2", "", kText, "Chains of the second structure to be superposed."},
     {"p-ranges2", "", kText, kRanges},
     {"p-exclusion-list2", "", kText, kExclusions},
@@ -83,6 +85,12 @@ const std::vector<tOptionRow> kOptions = {
     {"p-extra-superposition", "s", kFlag,
      "Flag allowing to run an extra RMSD superposition after DRAVEX with alignmnent defined by mutual nearest neighbors "
      "of DRAVEX's structural superposition."},
+    {"annotate", "", kText,
+     "PDB file whose base pairs are found by the built-in annotation and written in the layout of 3DNA's output (a "
+     "header and the base-pair block), readable wherever a 3DNA file is expected."},
+    {"annotate-output", "", kText, "File for the annotation; standard output when absent."},
+    {"annotate-chains", "", kText,
+     "Chains to annotate (for example AB), as if the PDB file held nothing else; all chains when absent."},
 };
 
 TEST(AllowedOptions, EveryOptionHasItsNamesValueAndDescriptionVerbatim) {
@@ -132,6 +140,7 @@ TEST(HelpText, NoArgumentsOrHelpPrintTheGroupsInOrder) {
         "onto the average structure:\n",
         "\nOptions for aligning a set of RNA structures to an average structure:\n",
         "\nOptions for comparison of two average structures.:\n",
+        "\nBase-pair annotation without 3DNA:\n",
     };
     std::size_t at = 0;
     for (const std::string& caption : captions) {
@@ -151,7 +160,7 @@ TEST(HelpText, NoArgumentsOrHelpPrintTheGroupsInOrder) {
          })
         EXPECT_NE(help.find(line), std::string::npos) << line;
     // The description ends with a line end and the frame adds one more.
-    const std::string tail = "                                   DRAVEX's structural superposition.\n\n";
+    const std::string tail = "                                   when absent.\n\n";
     ASSERT_GE(help.size(), tail.size());
     EXPECT_EQ(help.substr(help.size() - tail.size()), tail);
 
