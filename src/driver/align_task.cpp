@@ -1,7 +1,7 @@
 #include "driver/align_task.hpp"
 
-#include <fstream>
 #include <iostream>
+#include <memory>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -11,10 +11,13 @@
 #include "average/ma_result.hpp"
 #include "average/structure_set.hpp"
 #include "compare/compare_structures.hpp"
+#include "driver/extra_results.hpp"
+#include "driver/progress.hpp"
 #include "driver/result_xml.hpp"
 #include "driver/run_config.hpp"
 #include "structure/average_archive.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 
 namespace zelvanor {
 
@@ -24,13 +27,14 @@ namespace {
 class ParallelMainBlock {
 public:
     ParallelMainBlock(const cRNAStructure& average, const cStructureSet& dataset,
-                      std::vector<tSuperpositionResult>& results)
-        : average_(average), dataset_(dataset), results_(results) {}
+                      std::vector<tSuperpositionResult>& results, cProgress& progress)
+        : average_(average), dataset_(dataset), results_(results), progress_(progress) {}
 
     void operator()(const tbb::blocked_range<int>& range) const {
         for (int k = range.begin(); k != range.end(); ++k) {
             const tDravexParameters parameters = CurrentParameters();
             results_[static_cast<std::size_t>(k)] = CompareSymmetric(average_, dataset_.Structure(k), parameters);
+            progress_.Advance();
         }
     }
 
@@ -38,6 +42,7 @@ private:
     const cRNAStructure& average_;
     const cStructureSet& dataset_;
     std::vector<tSuperpositionResult>& results_;
+    cProgress& progress_;
 };
 
 }  // namespace
@@ -46,8 +51,11 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
     const std::string averageFile = RequiredOption<std::string>(options, "l-input-file");
     const std::string outputPath = RequiredOption<std::string>(options, "l-output-path");
     const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "l-log-file"));
+    const tExtraOutputs extra = ReadExtraOutputs(options, "align");
     ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
     InitScheduler(GetRunConfig().threads);
+
+    if (!PrepareOutputFolders({logPath, extra.jsonFile})) return 1;
 
     std::cout << "Reading the average structure..." << std::endl;
     MAResult average;
@@ -92,9 +100,12 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
     std::vector<tSuperpositionResult> results(static_cast<std::size_t>(n));
     std::cout << "Comparing the dataset to the average structure..." << std::endl;
     try {
+        cProgress progress(std::cerr, "Comparisons with the average", n, ProgressWanted(extra.progress));
         tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, n, 1), ParallelMainBlock(average.average, dataset, results),
-                          tbb::auto_partitioner(), context);
+        tbb::parallel_for(tbb::blocked_range<int>(0, n, 1),
+                          ParallelMainBlock(average.average, dataset, results, progress), tbb::auto_partitioner(),
+                          context);
+        progress.Finish();
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;
@@ -104,17 +115,32 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
         std::cout << dataset.names[static_cast<std::size_t>(k)] << " - aver : "
                   << results[static_cast<std::size_t>(k)].score << "; " << std::endl;
 
-    if (!logPath.empty()) {
-        std::ofstream log(logPath);
-        if (!log) {
-            std::cerr << "There was a problem opening the log file " << logPath << "." << std::endl;
-        } else {
-            for (int k = 0; k < n; ++k) {
-                std::vector<std::vector<int>> collector;
-                log << BuildResultXml("", results[static_cast<std::size_t>(k)], average.average, dataset.Structure(k),
-                                      "", "", "A", "", collector, 0.0);
-            }
+    if (logPath.empty()) return 0;
+    const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(logPath);
+    if (!log) {
+        std::cerr << "There was a problem opening the log file " << logPath << "." << std::endl;
+        return 0;
+    }
+    try {
+        for (int k = 0; k < n; ++k) {
+            std::vector<std::vector<int>> collector;
+            log->Stream() << BuildResultXml("", results[static_cast<std::size_t>(k)], average.average,
+                                            dataset.Structure(k), "", "", "A", "", collector, 0.0);
         }
+        log->Close();
+    } catch (const cMessageError& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    }
+
+    if (extra.jsonFile.empty()) return 0;
+    try {
+        const std::vector<tStructureLinks> entries =
+            xmlMode ? structures : ReadStructureListEntries(RequiredOption<std::string>(options, "l-dataset-file"));
+        WriteAlignExtras(extra, {averageFile, &average, InputFilesOf(entries, dataset.names), &dataset, &results});
+    } catch (const cMessageError& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
     }
     return 0;
 }

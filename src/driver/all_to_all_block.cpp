@@ -10,6 +10,7 @@
 
 #include "driver/matrix_tables.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 
 namespace zelvanor {
 
@@ -119,12 +120,7 @@ void WriteBlock(const std::string& path, const tAllToAllBlock& block) {
     }
     text += "\n]}\n";
 
-    std::ofstream out(path, std::ios::binary);
-    if (out) out << text;
-    out.close();
-    if (!out)
-        ThrowComposed("the block file " + path +
-                      " could not be written; check that its folder exists and can be written to.");
+    WriteTextFile(path, text);
 }
 
 tAllToAllBlock ReadBlock(const std::string& path) {

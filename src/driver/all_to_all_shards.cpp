@@ -6,6 +6,7 @@
 #include <iostream>
 #include <regex>
 
+#include "driver/matrix_outputs.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -133,6 +134,7 @@ int RunAllToAllMerge(const tOptionMap& options) {
     if (options.count("t-shard") || options.count("t-block-file"))
         throw cUsageError("the option '--t-merge' joins blocks; it cannot be combined with '--t-shard' or "
                           "'--t-block-file'");
+    const tExtraOutputs extra = ReadExtraOutputs(options, "all-to-all");
     tAllToAllBlock matrix;
     try {
         matrix = MergeBlocks(blockFiles);
@@ -142,7 +144,9 @@ int RunAllToAllMerge(const tOptionMap& options) {
     }
     for (const std::string& row : matrix.rowTexts) std::cout << row << "\n";
     std::cout.flush();
-    return 0;
+    std::vector<double> cells;
+    for (const std::vector<double>& row : matrix.distances) cells.insert(cells.end(), row.begin(), row.end());
+    return WriteRequestedMatrixFiles(extra, tNamedMatrix{matrix.names, std::move(cells)}) ? 0 : 1;
 }
 
 }  // namespace zelvanor

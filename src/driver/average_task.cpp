@@ -1,8 +1,5 @@
 #include "driver/average_task.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -12,11 +9,14 @@
 #include "average/ma_result.hpp"
 #include "average/multi_align.hpp"
 #include "average/structure_set.hpp"
+#include "driver/extra_results.hpp"
+#include "driver/jmol_script.hpp"
 #include "driver/result_xml.hpp"
 #include "driver/run_config.hpp"
 #include "driver/trace_colours.hpp"
 #include "structure/average_archive.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 #include "structure/pdb_writer.hpp"
 
 namespace zelvanor {
@@ -64,10 +64,54 @@ std::vector<std::string> InputFileStems(const std::vector<std::string>& names) {
 
 namespace {
 
-// Reports a file the flow cannot create and ends the task.
-int CannotWrite(const std::string& name, int error) {
-    std::cerr << "Cannot write " << name << ": " << std::strerror(error) << std::endl;
-    return 1;
+// The viewing package: the average as model 1 and input i as model i + 2. Returns what the
+// other viewers' scripts need to show the same package.
+tAverageOutputs WriteViewingPackage(const cStructureSet& set, const MAResult& result, const std::string& directory,
+                                    const std::string& prefix) {
+    tAverageOutputs package{directory, prefix, {}, {}};
+    cOutputFile script(directory + prefix + ".jmol");
+    std::ostream& out = script.Stream();
+    const std::vector<std::string> stems = InputFileStems(set.names);
+    out << "background White\n";
+    out << "appendNew = true\n";
+    WritePdb(result.average, directory + prefix + ".pdb", 'A');
+    out << "load " << JmolFileName(prefix + ".pdb") << "\n";
+    for (int i = 0; i < set.count; ++i) {
+        const std::string inputPdb = prefix + "_" + stems[static_cast<std::size_t>(i)] + ".pdb";
+        WriteSuperposedPdb(set.Structure(i), result.superpositions[static_cast<std::size_t>(i)], directory + inputPdb,
+                           InputChainLetter(i));
+        out << "load append " << JmolFileName(inputPdb) << "\n";
+        package.inputPdbFiles.push_back(inputPdb);
+    }
+    out << "select all; trace only;\n";
+    const std::vector<std::string> colours = MakeTraceColours(set.count);
+    for (int i = 0; i < set.count; ++i)
+        out << "select */" << (i + 2) << "; color trace " << colours[static_cast<std::size_t>(i)] << "\n";
+    out << "select */1; color trace Black\n";
+    out << "\n";
+    script.Close();
+    package.traceColours = colours;
+    return package;
+}
+
+// One record per input (named by its XML id when the task came from a task file), then the
+// multiple alignment.
+void WriteAverageLog(std::ostream& log, const cStructureSet& set, const MAResult& result,
+                     const std::vector<tStructureLinks>* xmlStructures, double threshold) {
+    log << "<zelvanor>\n";
+    const int nearest = NearestInputIndex(result.distances);
+    std::vector<std::vector<int>> collector;
+    for (int i = 0; i < set.count; ++i) {
+        const std::size_t slot = static_cast<std::size_t>(i);
+        const std::string& name =
+            xmlStructures != nullptr && slot < xmlStructures->size() ? (*xmlStructures)[slot].id : set.names[slot];
+        log << BuildResultXml("", result.superpositions[slot], result.average, set.Structure(i), "average", name,
+                              "A", "", collector, threshold);
+    }
+    log << "<alignment>\n";
+    log << BuildAlignmentText(set, collector, nearest, threshold, result);
+    log << "</alignment>\n";
+    log << "</zelvanor>\n";
 }
 
 }  // namespace
@@ -81,8 +125,11 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     const std::string logPath =
         LogPath(RequiredOption<std::string>(options, "a-output-path"), RequiredOption<std::string>(options, "a-log-file"));
 
+    const tExtraOutputs extra = ReadExtraOutputs(options, "average");
     ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
     InitScheduler(GetRunConfig().threads);
+
+    if (!PrepareOutputFolders({averageFile, logPath, extra.jsonFile, extra.svgFile})) return 1;
 
     std::cout << "Parsing the input structures..." << std::endl;
     cStructureSet set;
@@ -124,74 +171,32 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
         return 1;
     }
 
-    bool stored = false;
     try {
-        stored = StoreAverage(result, averageFile);
-    } catch (const std::exception&) {
-        stored = false;
-    }
-    if (!stored) {
-        std::cerr << "There was a problem storing the average structure into " << averageFile
-                  << ". Does the output directory exist?" << std::endl;
-        return 1;
-    }
-
-    // The viewing package: the average as model 1 and input i as model i + 2.
-    const std::string scriptFile = base + ".jmol";
-    std::ofstream script(scriptFile);
-    if (!script) return CannotWrite(scriptFile, errno);
-    const std::vector<std::string> stems = InputFileStems(set.names);
-    try {
-        script << "background White\n";
-        script << "appendNew = true\n";
-        WritePdb(result.average, base + ".pdb", 'A');
-        script << "load " << prefix << ".pdb\n";
-        for (int i = 0; i < set.count; ++i) {
-            const std::string inputPdb = prefix + "_" + stems[static_cast<std::size_t>(i)] + ".pdb";
-            WriteSuperposedPdb(set.Structure(i), result.superpositions[static_cast<std::size_t>(i)],
-                               directory + inputPdb, InputChainLetter(i));
-            script << "load append " << inputPdb << "\n";
+        if (!StoreAverage(result, averageFile)) {
+            std::cerr << "There was a problem storing the average structure into " << averageFile
+                      << ". Does the output directory exist?" << std::endl;
+            return 1;
         }
-    } catch (const cMessageError& e) {
-        std::cerr << e.what() << std::endl;
-        return 1;
-    }
-    script << "select all; trace only;\n";
-    const std::vector<std::string> colours = MakeTraceColours(set.count);
-    for (int i = 0; i < set.count; ++i)
-        script << "select */" << (i + 2) << "; color trace " << colours[static_cast<std::size_t>(i)] << "\n";
-    script << "select */1; color trace Black\n";
-    script << "\n";
-    script.close();
-    if (!script) return CannotWrite(scriptFile, errno);
-
-    if (logPath.empty()) return 0;
-    std::ofstream log(logPath);
-    if (!log) {
-        std::cerr << "There was a problem opening the log file " << logPath << "." << std::endl;
-        return 0;
-    }
-    const double threshold = RequiredOption<double>(options, "a-align-threshold");
-    log << "<zelvanor>\n";
-    const int nearest = NearestInputIndex(result.distances);
-    std::vector<std::vector<int>> collector;
-    for (int i = 0; i < set.count; ++i) {
-        const std::size_t slot = static_cast<std::size_t>(i);
-        const std::string& name = xmlMode && slot < structures.size() ? structures[slot].id : set.names[slot];
-        log << BuildResultXml("", result.superpositions[slot], result.average, set.Structure(i), "average", name,
-                              "A", "", collector, threshold);
-    }
-    log << "<alignment>\n";
-    try {
-        log << BuildAlignmentText(set, collector, nearest, threshold, result);
+        const tAverageOutputs package = WriteViewingPackage(set, result, directory, prefix);
+        const double jsonThreshold =
+            options.count("a-align-threshold") ? RequiredOption<double>(options, "a-align-threshold") : 0.0;
+        // Only the JSON names the inputs' files; the list is read again for it alone.
+        const std::vector<tStructureLinks> entries =
+            xmlMode || extra.jsonFile.empty() ? structures : ReadStructureListEntries(inputFile);
+        WriteAverageExtras(extra, package, {InputFilesOf(entries, set.names), &set, &result, jsonThreshold});
+        if (logPath.empty()) return 0;
+        const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(logPath);
+        if (!log) {
+            std::cerr << "There was a problem opening the log file " << logPath << "." << std::endl;
+            return 0;
+        }
+        const double threshold = RequiredOption<double>(options, "a-align-threshold");
+        WriteAverageLog(log->Stream(), set, result, xmlMode ? &structures : nullptr, threshold);
+        log->Close();
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;
     }
-    log << "</alignment>\n";
-    log << "</zelvanor>\n";
-    log.close();
-    if (!log) return CannotWrite(logPath, errno);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "driver/annotate_task.hpp"
 #include "driver/all_to_all_task.hpp"
 #include "driver/average_task.hpp"
+#include "driver/extra_outputs.hpp"
 #include "driver/pairwise_task.hpp"
 #include "driver/task_services.hpp"
 #include "driver/xml_task.hpp"
@@ -113,7 +114,7 @@ po::options_description BuildAllowedOptions() {
         "Chains to annotate (for example AB), as if the PDB file held nothing else; all chains when absent.");
 
     po::options_description all("Allowed options");
-    all.add(general).add(xml).add(allToAll).add(average).add(align).add(pairwise).add(annotate);
+    all.add(general).add(xml).add(allToAll).add(average).add(align).add(pairwise).add(ExtraOutputOptions()).add(annotate);
     return all;
 }
 
@@ -140,6 +141,7 @@ int Dispatch(int argc, const char* const argv[]) {
         const std::string taskFile = options["xml"].as<std::string>();
         try {
             ReadXmlTask(taskFile, options, structures);
+            AnchorExtraOutputFiles(options);
             // Relative names in the task (inputs, outputs, configuration, log) are meant
             // relative to the task file.
             boost::filesystem::current_path(boost::filesystem::absolute(taskFile).parent_path());

@@ -1,8 +1,5 @@
 #include "driver/pairwise_task.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,10 +8,13 @@
 
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
+#include "driver/extra_results.hpp"
 #include "driver/result_xml.hpp"
+#include "driver/jmol_script.hpp"
 #include "driver/run_config.hpp"
 #include "structure/base_pair_annotation.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 #include "structure/pdb_writer.hpp"
 #include "structure/rna_structure.hpp"
 
@@ -90,6 +90,10 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
     const std::string base = OutputDirectory(outputPath) + prefix;
     const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "p-log-file"));
 
+    const tExtraOutputs extra = ReadExtraOutputs(options, "pairwise");
+
+    if (!PrepareOutputFolders({base + ".jmol", logPath, extra.jsonFile})) return 1;
+
     if (UsesBuiltInAnnotation(spec1.dnaFile) || UsesBuiltInAnnotation(spec2.dnaFile))
         std::cerr << kBuiltInAnnotationNote << std::endl;
     const std::optional<cRNAStructure> first = Load(spec1);
@@ -110,21 +114,22 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
             BuildResultXml(logPath, result, *first, *second, id1, id2, "", "", noAlignment, 0.0);
         }
 
-        const std::string scriptPath = base + ".jmol";
-        std::ofstream script(scriptPath);
-        if (!script) ThrowComposed("Cannot write " + scriptPath + ": " + std::strerror(errno));
+        cOutputFile script(base + ".jmol");
         WritePdb(*first, base + "_1.pdb", ChainLetter(spec1.chains));
         WriteSuperposedPdb(*second, result, base + "_2.pdb", ChainLetter(spec2.chains));
-        script << "background White\n"
-               << "appendNew = true\n"
-               << "load " << base << "_1.pdb\n"
-               << "load append " << base << "_2.pdb\n"
-               << "select all; trace only;\n"
-               << "select */1" << "; color trace " << "RED" << "\n"
-               << "select */2" << "; color trace " << "BLUE" << "\n"
-               << "\n";
-        script.close();
-        if (!script) ThrowComposed("Cannot write " + scriptPath + ": " + std::strerror(errno));
+        script.Stream() << "background White\n"
+                        << "appendNew = true\n"
+                        << "load " << JmolFileName(base + "_1.pdb") << "\n"
+                        << "load append " << JmolFileName(base + "_2.pdb") << "\n"
+                        << "select all; trace only;\n"
+                        << "select */1" << "; color trace " << "RED" << "\n"
+                        << "select */2" << "; color trace " << "BLUE" << "\n"
+                        << "\n";
+        script.Close();
+        const tPairwiseOutputs where{OutputDirectory(outputPath), prefix,
+                                     {"", spec1.pdbFile, spec1.dnaFile, spec1.chains},
+                                     {"", spec2.pdbFile, spec2.dnaFile, spec2.chains}};
+        WritePairwiseExtras(extra, where, *first, *second, result);
     } catch (const cMessageError& e) {
         std::cerr << e.what() << std::endl;
         return 1;

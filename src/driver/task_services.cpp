@@ -1,5 +1,11 @@
 #include "driver/task_services.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include <tbb/global_control.h>
@@ -13,6 +19,25 @@ std::string OutputDirectory(const std::string& outputPath) {
 
 std::string LogPath(const std::string& outputPath, const std::string& logOption) {
     return logOption.empty() ? std::string() : OutputDirectory(outputPath) + logOption;
+}
+
+bool PrepareOutputFolders(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+        if (folder.empty()) continue;
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            std::cerr << "Cannot create the output folder " << folder.string() << ": " << error.message() << std::endl;
+            return false;
+        }
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+            std::cerr << "Cannot write into the output folder " << folder.string() << ": " << std::strerror(errno)
+                      << std::endl;
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <boost/program_options/variables_map.hpp>
 
@@ -14,6 +15,12 @@ std::string OutputDirectory(const std::string& outputPath);
 
 // Empty log option: no log; otherwise OutputDirectory(outputPath) + log option.
 std::string LogPath(const std::string& outputPath, const std::string& logOption);
+
+// Creates the folders that will hold the given output files (as "mkdir -p" does) and checks
+// that they can be written, so that a bad output path fails before any work is done. A folder
+// that cannot be made ready is reported on standard error and gives false. Empty names are
+// skipped.
+bool PrepareOutputFolders(const std::vector<std::string>& files);
 
 // A millisecond wall clock.
 class cStopwatch {

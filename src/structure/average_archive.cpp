@@ -4,6 +4,9 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <memory>
+#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include <boost/archive/text_iarchive.hpp>
@@ -13,7 +16,10 @@
 #include <boost/serialization/utility.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "structure/bounded_text_iarchive.hpp"
+#include "structure/index_check.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 
 namespace zelvanor {
 
@@ -33,39 +39,62 @@ namespace {
 // pointer serialization for cRNAStructure with both text archives, which switches its
 // tracking on: the archive then carries the class's tracking flag and an object id per
 // stored structure, the layout existing average files have.
-[[maybe_unused]] void RegisterStructurePointers(boost::archive::text_oarchive& out,
-                                                boost::archive::text_iarchive& in) {
+[[maybe_unused]] void RegisterStructurePointers(boost::archive::text_oarchive& out, boost::archive::text_iarchive& in,
+                                                cBoundedTextIArchive& bounded) {
     std::vector<cRNAStructure*> pointers;
     out << pointers;
     in >> pointers;
+    bounded >> pointers;
 }
 
 [[noreturn]] void ThrowReadProblem(const std::string& path, const std::string& reason) {
     ThrowComposed("There was a problem reading the average structure from " + path + ": " + reason);
 }
 
+// A text archive starts with the length of its signature and the signature. A file that
+// starts with some other number is refused here, before that number is taken for the length
+// of a text to read; anything else is left to the archive, which refuses it at once.
+void CheckSignature(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string_view::npos || text[start] < '0' || text[start] > '9') return;
+    const std::string_view signature = boost::archive::BOOST_ARCHIVE_SIGNATURE();
+    const std::string expected = std::to_string(signature.size()) + " " + std::string(signature);
+    if (text.substr(start, expected.size()) != expected)
+        throw boost::archive::archive_exception(boost::archive::archive_exception::invalid_signature);
+}
+
 }  // namespace
 
 bool StoreAverage(const MAResult& result, const std::string& path) {
-    std::ofstream out(path);
+    const std::unique_ptr<cOutputFile> out = cOutputFile::OpenOrNull(path);
     if (!out) return false;
     {
-        boost::archive::text_oarchive archive(out);
+        boost::archive::text_oarchive archive(out->Stream());
         archive << result;
-    }  // the archive finishes before the stream closes
+    }  // the archive finishes before the file closes
+    out->Close();
     return true;
 }
 
 MAResult LoadAverage(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) ThrowReadProblem(path, errno != 0 ? std::strerror(errno) : "the file could not be opened");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) ThrowReadProblem(path, errno != 0 ? std::strerror(errno) : "the file could not be opened");
+    // Read whole so that no length in it can ask for more than the file holds.
+    std::ostringstream content;
+    content << file.rdbuf();
+    std::istringstream in(std::move(content).str());
     MAResult result;
     try {
-        boost::archive::text_iarchive archive(in);
+        CheckSignature(in.view());
+        cBoundedTextIArchive archive(in);
         archive >> result;
     } catch (const std::exception& e) {
         ThrowReadProblem(path, e.what());
     }
+    const std::string problem = FindIndexProblem(result.average);
+    if (!problem.empty())
+        ThrowReadProblem(path, "the stored structure is inconsistent (its " + problem +
+                                   "); build the average again with the average task (-a)");
     return result;
 }
 

@@ -7,7 +7,8 @@
 namespace zelvanor {
 
 // Writes the result as a Boost.Serialization text archive. Returns false (writing nothing)
-// when the file cannot be opened; the caller reports it.
+// when the file cannot be opened; the caller reports it. A failed write or close throws the
+// composed "Cannot write <path>: <reason>".
 bool StoreAverage(const MAResult& result, const std::string& path);
 
 // Reads a result stored by StoreAverage. Throws a composed cMessageError naming the file

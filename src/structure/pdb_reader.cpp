@@ -4,10 +4,10 @@
 #include <iostream>
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "structure/message_error.hpp"
+#include "structure/residue_key_text.hpp"
 #include "structure/rna_structure.hpp"
 #include "structure/text_fields.hpp"
 
@@ -89,12 +89,7 @@ std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::strin
     std::map<char, std::deque<tPdbAtom>, ChainOrder> atomsByChain;
     std::map<char, std::vector<std::string>, ChainOrder> namesByChain;
     // Residues already listed, keyed by ";" + number + "-" + chain + ";" (insertion code left out).
-    // The set answers the common case in constant time; the concatenated key text is kept for
-    // keys holding ';', whose substring matches can straddle two keys and must be found the
-    // same way as before.
-    std::string keyText;
-    std::unordered_set<std::string> keys;
-    bool keyTextNeeded = false;
+    cResidueKeyText listed;
     char rememberedAltLoc = '_';
 
     std::string line = firstLine;
@@ -122,12 +117,9 @@ std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::strin
                 auto& chainNames = namesByChain[chainId];
                 chainAtoms.push_back(std::move(atom));
 
-                if (!keyTextNeeded && key.find(';', 1) != key.size() - 1) keyTextNeeded = true;
-                const bool known = keyTextNeeded ? keyText.find(key) != std::string::npos : keys.count(key) != 0;
-                if (!known) {
+                if (!listed.Contains(key)) {
                     chainNames.push_back(std::move(residueName));
-                    keyText += key;
-                    keys.insert(std::move(key));
+                    listed.Append(key);
                 }
             }
         }

@@ -1,13 +1,11 @@
 #include "structure/pdb_writer.hpp"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
-#include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 #include "structure/text_fields.hpp"
 
 namespace zelvanor {
@@ -78,12 +76,7 @@ void Write(const cRNAStructure& structure, const std::string& path, char chainLe
     out += chainLetter;
     out += '\n';
 
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) ThrowComposed("Cannot write " + path + ": " + std::strerror(errno));
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) ThrowComposed("Cannot write " + path + ": " + std::strerror(written ? errno : writeErrno));
+    WriteTextFile(path, out);
 }
 
 }  // namespace

@@ -175,7 +175,8 @@ private:
     void PickRepresentativeAtoms();
     // The pairs of the base-pair blocks of 3DNA output.
     void ReadPairs(std::istream& in, std::vector<tPair>& readPairs) const;
-    void AddPair(const tPair& pair);
+    // Files every pair in both orientations into the empty pairs and pairsByChain.
+    void AddPairs(const std::vector<tPair>& readPairs);
 };
 
 }  // namespace zelvanor

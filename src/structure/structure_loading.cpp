@@ -178,12 +178,7 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
         if (!in.is_open()) ThrowFixed(dnaPath + " could not be opened.");
         ReadPairs(in, readPairs);
     }
-    for (const tPair& pair : readPairs) {
-        AddPair(pair);
-        tPair swapped = pair;
-        std::swap(swapped.first, swapped.second);
-        AddPair(swapped);
-    }
+    AddPairs(readPairs);
 
     ExtractGssus();
 }
@@ -284,20 +279,6 @@ void cRNAStructure::ReadPairs(std::istream& in, std::vector<tPair>& readPairs) c
             readPairs.push_back(std::move(pair));
         }
     }
-}
-
-void cRNAStructure::AddPair(const tPair& pair) {
-    const int residue = pair.first.residueIndex;
-
-    auto& chainList = pairsByChain[pair.first.chain];
-    auto at = std::find_if(chainList.begin(), chainList.end(),
-                           [&](const tPair& entry) { return entry.first.residueIndex >= residue; });
-    chainList.insert(at, pair);
-
-    auto pos = std::find_if(pairs.begin(), pairs.end(), [&](const tPair& entry) {
-        return entry.first.residueIndex >= residue && entry.first.chainIndex == pair.first.chainIndex;
-    });
-    pairs.insert(pos, pair);
 }
 
 }  // namespace zelvanor

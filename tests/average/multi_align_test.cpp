@@ -216,9 +216,7 @@ TEST_F(Rp21, PassBuilderWithFourInputsMergesTwoPairsThenTheirResults) {
     EXPECT_EQ(run.console.find("mean"), std::string::npos) << "the pass builder prints no mean";
 }
 
-// Golden figures of the bundled list for each builder.
-// Golden figures of a bundled list (rp21 always; the larger lists on demand, with
-// --gtest_also_run_disabled_tests) for each builder.
+// Golden figures of every bundled list for each builder.
 class GoldenAverage : public Rp21, public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
 protected:
     static const cStructureSet& LoadList(const std::string& list) {
@@ -336,7 +334,7 @@ std::string GoldenName(const ::testing::TestParamInfo<GoldenAverage::ParamType>&
 INSTANTIATE_TEST_SUITE_P(Rp21, GoldenAverage,
                          ::testing::Combine(::testing::Values("rp21"), ::testing::Values("STANDARD", "RECALC", "ALL")),
                          GoldenName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_LargerLists, GoldenAverage,
+INSTANTIATE_TEST_SUITE_P(LargerLists, GoldenAverage,
                          ::testing::Combine(::testing::Values("rp01", "rp03", "rp04", "rp13", "solutions"),
                                             ::testing::Values("STANDARD", "RECALC", "ALL")),
                          GoldenName);

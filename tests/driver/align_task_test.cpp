@@ -259,10 +259,19 @@ TEST_F(AlignToRp21, XmlTaskWithoutStructuresIsAnEmptyDataset) {
 
 TEST_F(AlignToRp21, LogThatCannotBeOpenedStillEndsWithStatusZero) {
     const fs::path list = WriteList(Dir() / "single.txt", {{"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"}});
-    const tToolRun run = Align(list.string(), "--l-output-path '" + (Dir() / "none").string() + "' --l-log-file a.xml");
+    fs::create_directories(Dir() / "blocked" / "a.xml");  // a folder where the log should go
+    const tToolRun run = Align(list.string(), "--l-output-path '" + (Dir() / "blocked").string() + "' --l-log-file a.xml");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "There was a problem opening the log file " + (Dir() / "none").string() + "/a.xml.\n");
+    EXPECT_EQ(run.err, "There was a problem opening the log file " + (Dir() / "blocked").string() + "/a.xml.\n");
     EXPECT_EQ(ResultLines(run.out).size(), 1u);
+}
+
+TEST_F(AlignToRp21, MissingOutputFolderIsCreated) {
+    const fs::path list = WriteList(Dir() / "single.txt", {{"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"}});
+    const tToolRun run = Align(list.string(), "--l-output-path '" + (Dir() / "new" / "folder").string() + "' --l-log-file a.xml");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(ReadFile(Dir() / "new" / "folder" / "a.xml").find("<result"), std::string::npos);
 }
 
 }  // namespace

@@ -197,8 +197,8 @@ TEST(AllToAllShards, UnwritableBlockFileFailsWithoutClaimingSuccess) {
     const tRun run =
         RunZelvanor("-t --t-input-file one.txt --t-shard 1/1 --t-block-file no_such_folder/b.json", dir.Path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "There was a problem writing the all-to-all block: the block file no_such_folder/b.json could "
-                       "not be written; check that its folder exists and can be written to.\n");
+    EXPECT_EQ(run.err, "There was a problem writing the all-to-all block: Cannot write no_such_folder/b.json: No such "
+                       "file or directory\n");
     EXPECT_EQ(run.out.find("Comparison time"), std::string::npos) << run.out;
 }
 

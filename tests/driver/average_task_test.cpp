@@ -315,19 +315,35 @@ TEST_F(AverageFailures, SetsThatGiveNoAverage) {
 
 TEST_F(AverageFailures, AverageFileThatCannotBeCreated) {
     const fs::path two = WriteSubList(dir_, "rp21.txt", 2);
-    const std::string output = (dir_ / "no" / "such").string();
-    const tToolRun run = Average(two.string(), output);
+    fs::create_directories(dir_ / "out" / "avg.aver");  // a folder where the average should go
+    const tToolRun run = Average(two.string(), (dir_ / "out").string());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "There was a problem storing the average structure into " + output +
+    EXPECT_EQ(run.err, "There was a problem storing the average structure into " + (dir_ / "out").string() +
                            "/avg.aver. Does the output directory exist?\n");
-    EXPECT_FALSE(fs::exists(dir_ / "no"));
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "avg.jmol"));
+}
+
+TEST_F(AverageFailures, OutputFolderIsCreatedBeforeTheWorkOrRefusedAtOnce) {
+    const fs::path two = WriteSubList(dir_, "rp21.txt", 2);
+    const tToolRun made = Average(two.string(), (dir_ / "no" / "such").string(), "--a-log-file avg.xml");
+    EXPECT_EQ(made.status, 0) << made.err;
+    for (const char* file : {"avg.aver", "avg.pdb", "avg.jmol", "avg.xml"})
+        EXPECT_TRUE(fs::exists(dir_ / "no" / "such" / file)) << file;
+
+    std::ofstream(dir_ / "plain") << "a file, not a folder\n";
+    const tToolRun refused = Average(two.string(), (dir_ / "plain" / "out").string());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("Cannot create the output folder " + (dir_ / "plain" / "out").string() + ": ", 0), 0u)
+        << refused.err;
 }
 
 TEST_F(AverageFailures, LogThatCannotBeOpenedLeavesTheOtherFilesAndStatusZero) {
     const fs::path two = WriteSubList(dir_, "rp21.txt", 2);
-    const tToolRun run = Average(two.string(), dir_.string(), "--a-log-file no/such/avg.xml");
+    fs::create_directories(dir_ / "avg.xml");  // a folder where the log should go
+    const tToolRun run = Average(two.string(), dir_.string(), "--a-log-file avg.xml");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "There was a problem opening the log file " + dir_.string() + "/no/such/avg.xml.\n");
+    EXPECT_EQ(run.err, "There was a problem opening the log file " + dir_.string() + "/avg.xml.\n");
     for (const char* file : {"avg.aver", "avg.pdb", "avg.jmol"}) EXPECT_TRUE(fs::exists(dir_ / file)) << file;
     EXPECT_EQ(SplitLines(ReadFile(dir_ / "avg.jmol")).size(), 3u + 2u + 1u + 2u + 2u);
 }

@@ -306,22 +306,31 @@ TEST(PairwiseTask, ProblemsAreReportedWithTheirStatus) {
         EXPECT_FALSE(fs::exists(dir / "m.jmol"));
     }
 
-    // An output directory that does not exist: the comparison runs, nothing claims success.
+    // An output directory that does not exist is created; one that cannot be is refused before
+    // the comparison.
     {
-        const auto run = RunZelvanor(PairwiseArguments(a, "AB", b, "AB") + " --p-output-path absent --p-output-file-prefix m",
+        const auto run = RunZelvanor(PairwiseArguments(a, "AB", b, "AB") + " --p-output-path absent/deeper --p-output-file-prefix m",
+                                     dir.Path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        PrintedDistance(run.out);
+        EXPECT_TRUE(fs::exists(dir / "absent" / "deeper" / "m_2.pdb"));
+    }
+    {
+        const auto run = RunZelvanor(PairwiseArguments(a, "AB", b, "AB") + " --p-output-path absent/deeper/m.jmol/x --p-output-file-prefix m",
                                      dir.Path());
         EXPECT_EQ(run.status, 1);
-        PrintedDistance(run.out);
-        EXPECT_EQ(run.err, "Cannot write absent/m.jmol: No such file or directory\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("Cannot create the output folder absent/deeper/m.jmol/x: ", 0), 0u) << run.err;
     }
 
     // A log that cannot be opened is reported; the run goes on and succeeds.
     {
+        fs::create_directories(dir / "log.xml");  // a folder where the log should go
         const auto run = RunZelvanor(PairwiseArguments(a, "AB", b, "AB") +
-                                         " --p-output-file-prefix m --p-log-file absent/log.xml",
+                                         " --p-output-file-prefix m --p-log-file log.xml",
                                      dir.Path());
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "Problem with opening the log file absent/log.xml.\n");
+        EXPECT_EQ(run.err, "Problem with opening the log file log.xml.\n");
         EXPECT_TRUE(fs::exists(dir / "m.jmol"));
         EXPECT_TRUE(fs::exists(dir / "m_2.pdb"));
     }

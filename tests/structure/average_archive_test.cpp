@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -274,6 +275,97 @@ TEST(AverageArchive, TruncatedCopyOfARealFileThrowsTheMessage) {
     EXPECT_THROW(LoadAverage(cut.string()), cMessageError);
     std::filesystem::remove(full);
     std::filesystem::remove(cut);
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The reason LoadAverage gives for a file, or "" when it loads.
+std::string LoadProblem(const std::string& content, const std::string& name) {
+    const auto path = TempPath(name + ".aver");
+    std::ofstream(path, std::ios::binary) << content;
+    std::string reason;
+    try {
+        LoadAverage(path.string());
+    } catch (const cMessageError& e) {
+        const std::string prefix = "There was a problem reading the average structure from " + path.string() + ": ";
+        reason = e.what();
+        EXPECT_EQ(reason.substr(0, prefix.size()), prefix);
+        reason = reason.substr(std::min(prefix.size(), reason.size()));
+    }
+    std::filesystem::remove(path);
+    return reason;
+}
+
+// Lengths and counts that the rest of the file cannot hold fail at once, without taking the
+// memory they ask for (the counts below would take gigabytes).
+TEST(AverageArchive, LengthsAndCountsBeyondTheFileFailWithoutAllocating) {
+    const std::string sample = ReadText(std::string(ZELVANOR_TEST_DATA) + "/average/sample.aver");
+    // The models of the sample: three nested collections of two, each "count item-version"
+    // after the class information "0 0".
+    const std::string models = "\n0 0 0 2 0 0 0 2 0 0 0 2 0 ";
+    ASSERT_NE(sample.find(models), std::string::npos);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = sample;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"signature_length", "9999999999", "invalid signature"},
+        {"signature_other_number", "4 abcd", "invalid signature"},
+        {"atom_count", replaced(models, "\n0 0 0 2 0 0 0 2 0 0 0 50000000 0 "), "input stream error"},
+        {"model_count", replaced(models, "\n0 0 0 4000000000 0 0 0 2 0 0 0 2 0 "), "input stream error"},
+        {"name_length", replaced("4  C4'", "999999999  C4'"), "input stream error"},
+        {"negative_length", replaced("4  C4'", "-4  C4'"), "input stream error"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LoadProblem(c.content, c.name), c.reason) << c.name;
+}
+
+// A file that reads but whose pairs or GSSUs name residues the average does not have would
+// make the comparison read outside the structure: it is refused before any comparison.
+TEST(AverageArchive, IndicesOutsideTheStructureAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(cRNAStructure&)> spoil;
+        const char* problem;
+    };
+    const std::string inconsistent = "the stored structure is inconsistent (its ";
+    const std::string todo = "); build the average again with the average task (-a)";
+    const Case cases[] = {
+        {"pair_residue", [](cRNAStructure& s) { s.pairs[1].second.residueIndex = 2; },
+         "base pair entry 2 names residue index 2 of a chain of 2 nucleotides"},
+        {"pair_chain", [](cRNAStructure& s) { s.pairs[0].second.chainIndex = 2; },
+         "base pair entry 1 names chain index 2 of 2 chains"},
+        {"chain_list", [](cRNAStructure& s) { s.pairsByChain["B"][0].first.residueIndex = 1; },
+         "base pair of chain B entry 1 names residue index 1 of a chain of 1 nucleotides"},
+        {"gssu_head", [](cRNAStructure& s) { s.gssus[0].head.pairs[0].first.residueIndex = 7; },
+         "GSSU 1 head entry 1 names residue index 7 of a chain of 2 nucleotides"},
+        {"gssu_of_chain", [](cRNAStructure& s) { s.gssusByChain["B"][0].stem.pairs[2].second.chainIndex = -1; },
+         "GSSU of chain B 1 stem entry 3 names chain index -1 of 2 chains"},
+        {"negative_residue", [](cRNAStructure& s) { s.pairs[0].first.residueIndex = -2; },
+         "base pair entry 1 names a negative residue index"},
+        {"no_nucleotides", [](cRNAStructure& s) { s.ntResidues.clear(); }, "GSSUs but no nucleotides"},
+    };
+    for (const Case& c : cases) {
+        MAResult result = SampleResult();
+        c.spoil(result.average);
+        const auto path = TempPath(std::string(c.name) + ".aver");
+        ASSERT_TRUE(StoreAverage(result, path.string()));
+        EXPECT_EQ(LoadProblem(ReadText(path), c.name), inconsistent + c.problem + todo) << c.name;
+        std::filesystem::remove(path);
+    }
+    // Absent residues (index -1) are what unpaired GSSU entries hold: the sample loads.
+    EXPECT_EQ(LoadProblem(ReadText(std::string(ZELVANOR_TEST_DATA) + "/average/sample.aver"), "sample"), "");
 }
 
 }  // namespace

@@ -241,6 +241,16 @@ TEST(PdbReader, ResidueKeysHoldingSeparatorsMatchLikeOneKeyText) {
     tAtomLine four{" P  ", "U", 'A', "4"};
     const tParsed parsed = ParseText(AtomLine(odd) + "\n" + AtomLine(three) + "\n" + AtomLine(four) + "\n");
     EXPECT_EQ(parsed.structure.chainResidueNames, (std::vector<std::vector<std::string>>{{"G", "U"}}));
+
+    // Across two keys: ";1-;;" (chain ';') then ";2-A;" make the text ";1-;;;2-A;", which
+    // contains ";;2-A;", the key of number ";2" in chain 'A'.
+    tAtomLine semicolonChain{" P  ", "A", ';', "1"};
+    tAtomLine two{" P  ", "C", 'A', "2"};
+    tAtomLine straddled{" P  ", "G", 'A', ";2"};
+    tAtomLine five{" P  ", "U", 'A', "5"};
+    const tParsed across = ParseText(AtomLine(semicolonChain) + "\n" + AtomLine(two) + "\n" + AtomLine(straddled) +
+                                     "\n" + AtomLine(five) + "\n");
+    EXPECT_EQ(across.structure.chainResidueNames, (std::vector<std::vector<std::string>>{{"A"}, {"C", "U"}}));
 }
 
 TEST(PdbReader, HeaderName) {

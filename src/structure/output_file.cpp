@@ -1,0 +1,67 @@
+#include "structure/output_file.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "structure/message_error.hpp"
+
+namespace zelvanor {
+
+std::string CannotWriteText(const std::string& path, int error) {
+    return "Cannot write " + path + ": " + std::strerror(error);
+}
+
+namespace {
+
+// Without a reason from the system (a short write with errno untouched) the disk is the
+// likely cause.
+int ErrorOr(int error, int fallback) { return error != 0 ? error : fallback; }
+
+// Only a regular file is taken away again: the path may name a device such as /dev/null.
+void RemoveUnfinished(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) std::remove(path.c_str());
+}
+
+}  // namespace
+
+cOutputFile::cOutputFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "w")) {
+    if (file_ == nullptr) ThrowComposed(CannotWriteText(path, errno));
+}
+
+std::unique_ptr<cOutputFile> cOutputFile::OpenOrNull(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return nullptr;
+    return std::unique_ptr<cOutputFile>(new cOutputFile(path, file));
+}
+
+cOutputFile::~cOutputFile() {
+    if (file_ == nullptr) return;
+    std::fclose(file_);
+    RemoveUnfinished(path_);
+}
+
+void cOutputFile::Close() {
+    if (file_ == nullptr) return;
+    const std::string text = std::move(text_).str();
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+    const int writeError = ErrorOr(errno, ENOSPC);
+    errno = 0;
+    const bool closed = std::fclose(file_) == 0;
+    const int closeError = ErrorOr(errno, ENOSPC);
+    file_ = nullptr;
+    if (written && closed) return;
+    RemoveUnfinished(path_);
+    ThrowComposed(CannotWriteText(path_, written ? closeError : writeError));
+}
+
+void WriteTextFile(const std::string& path, std::string_view text) {
+    cOutputFile file(path);
+    file.Stream() << text;
+    file.Close();
+}
+
+}  // namespace zelvanor
