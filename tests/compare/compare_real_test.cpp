@@ -113,6 +113,34 @@ TEST(CompareRealData, GoldenPairsReproduce) {
     }
 }
 
+// Every comparison of a native with one of its models, with both structures annotated by the
+// built-in annotation instead of their 3DNA files, gives the same figures to the last bit.
+TEST(CompareRealData, BuiltInAnnotationGivesIdenticalFigures) {
+    std::map<std::string, std::unique_ptr<cRNAStructure>> builtIn;
+    const auto load = [&](const std::string& path, const std::string& chains) -> const cRNAStructure& {
+        auto& slot = builtIn[path + "|" + chains];
+        if (!slot) slot = std::make_unique<cRNAStructure>(kExamples + "/" + path, "-", chains, "", "");
+        return *slot;
+    };
+    int compared = 0;
+    for (const tGoldenPair& g : GoldenPairs()) {
+        const bool solution1 = g.pdb1.find("solution") != std::string::npos;
+        const bool solution2 = g.pdb2.find("solution") != std::string::npos;
+        if (solution1 == solution2) continue;
+        SCOPED_TRACE(g.pdb1 + " vs " + g.pdb2 + (g.extra ? " (extra)" : ""));
+        const tSuperpositionResult expected =
+            CompareStructures(Load(g.pdb1, g.chains1), Load(g.pdb2, g.chains2), tDravexParameters{}, g.extra);
+        const tSuperpositionResult r =
+            CompareStructures(load(g.pdb1, g.chains1), load(g.pdb2, g.chains2), tDravexParameters{}, g.extra);
+        EXPECT_EQ(r.score, expected.score);
+        EXPECT_EQ(AlignedText(r), AlignedText(expected));
+        EXPECT_EQ(r.rotation, expected.rotation);
+        EXPECT_EQ(r.translation, expected.translation);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 80);
+}
+
 std::vector<std::string> BundledStructures() {
     std::vector<std::string> paths;
     for (const auto& target : std::filesystem::directory_iterator(kExamples + "/puzzles")) {

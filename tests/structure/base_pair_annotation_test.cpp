@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "structure/rna_structure.hpp"
+
 namespace zelvanor {
 namespace {
 
@@ -58,6 +60,31 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, BundledStructure, ::testing::ValuesIn(BundledS
                          });
 
 TEST(BundledStructures, AllFiftyAreCovered) { EXPECT_EQ(BundledStructures().size(), 50u); }
+
+// The structure loaded with the built-in annotation is the one loaded with the 3DNA file, so
+// every comparison made with it gives the same figures.
+TEST_P(BundledStructure, BuiltInAnnotationLoadsTheSameStructure) {
+    const fs::path pdb = GetParam();
+    fs::path out = pdb;
+    out.replace_extension(".out");
+    const cRNAStructure withFile(pdb.string(), out.string(), "", "", "");
+    const cRNAStructure builtIn(pdb.string(), "-", "", "", "");
+    EXPECT_FALSE(builtIn.pairs.empty());
+    EXPECT_TRUE(builtIn.pairs == withFile.pairs);
+    EXPECT_TRUE(builtIn.pairsByChain == withFile.pairsByChain);
+    EXPECT_TRUE(builtIn.gssus == withFile.gssus);
+    EXPECT_TRUE(builtIn.gssusByChain == withFile.gssusByChain);
+}
+
+// The 1533-nucleotide 16S rRNA of 4YBB and a copy with perturbed coordinates.
+TEST(LargeStructures, AnnotationEqualsTheBlockOf3dna) {
+    const fs::path folder = fs::path(ZELVANOR_EXAMPLES) / ".." / "bench" / "data" / "large";
+    for (const char* name : {"4ybb_16S_rRNA_chainA", "derived_4ybb_16S_perturbed_sigma1.5"}) {
+        const std::string expected = BlockOf(ReadText(folder / (std::string(name) + ".out")));
+        ASSERT_FALSE(expected.empty()) << name;
+        EXPECT_EQ(AnnotateBasePairFile((folder / (std::string(name) + ".pdb")).string()), expected) << name;
+    }
+}
 
 }  // namespace
 }  // namespace zelvanor
