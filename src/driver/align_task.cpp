@@ -115,6 +115,19 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
         std::cout << dataset.names[static_cast<std::size_t>(k)] << " - aver : "
                   << results[static_cast<std::size_t>(k)].score << "; " << std::endl;
 
+    if (!extra.jsonFile.empty()) {
+        try {
+            const std::vector<tStructureLinks> entries =
+                xmlMode ? structures
+                        : ReadStructureListEntries(RequiredOption<std::string>(options, "l-dataset-file"));
+            WriteAlignExtras(extra,
+                             {averageFile, &average, InputFilesOf(entries, dataset.names), &dataset, &results});
+        } catch (const cMessageError& e) {
+            std::cerr << e.what() << std::endl;
+            return 1;
+        }
+    }
+
     if (logPath.empty()) return 0;
     const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(logPath);
     if (!log) {
@@ -133,15 +146,6 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
         return 1;
     }
 
-    if (extra.jsonFile.empty()) return 0;
-    try {
-        const std::vector<tStructureLinks> entries =
-            xmlMode ? structures : ReadStructureListEntries(RequiredOption<std::string>(options, "l-dataset-file"));
-        WriteAlignExtras(extra, {averageFile, &average, InputFilesOf(entries, dataset.names), &dataset, &results});
-    } catch (const cMessageError& e) {
-        std::cerr << e.what() << std::endl;
-        return 1;
-    }
     return 0;
 }
 
