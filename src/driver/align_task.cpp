@@ -52,8 +52,7 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
     const std::string outputPath = RequiredOption<std::string>(options, "l-output-path");
     const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "l-log-file"));
     const tExtraOutputs extra = ReadExtraOutputs(options, "align");
-    ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
-    InitScheduler(GetRunConfig().threads);
+    ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
 
     if (!PrepareOutputFolders({logPath, extra.jsonFile})) return 1;
 

@@ -22,6 +22,7 @@
 #include "driver/extra_outputs.hpp"
 #include "driver/matrix_outputs.hpp"
 #include "driver/progress.hpp"
+#include "driver/run_config.hpp"
 
 namespace zelvanor {
 
@@ -111,7 +112,10 @@ int RunAllToAll(const tOptionMap& options) {
     const tExtraOutputs extra = ReadExtraOutputs(options, "all-to-all");
     if (shard.count > 1 && (!extra.tsvFile.empty() || !extra.jsonFile.empty() || !extra.svgFile.empty()))
         throw cUsageError("a shard holds only some rows; give '--tsv', '--json' and '--svg' to the '--t-merge' run");
-    if (!PrepareOutputFolders({extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
+    // The configuration is optional here (an XML task may name none); only its thread count
+    // applies to this task.
+    if (options.count("configuration-file")) ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
+    if (!PrepareOutputFolders({shard.blockFile, extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
     cStructureSet set;
     try {
         set = ReadStructureList(listFile);

@@ -126,8 +126,7 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
         LogPath(RequiredOption<std::string>(options, "a-output-path"), RequiredOption<std::string>(options, "a-log-file"));
 
     const tExtraOutputs extra = ReadExtraOutputs(options, "average");
-    ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
-    InitScheduler(GetRunConfig().threads);
+    ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
 
     if (!PrepareOutputFolders({averageFile, logPath, extra.jsonFile, extra.svgFile})) return 1;
 

@@ -63,8 +63,7 @@ char ChainLetter(const std::string& chains) { return chains.empty() ? 'X' : chai
 }  // namespace
 
 int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStructureLinks>& structures) {
-    ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
-    InitScheduler(GetRunConfig().threads);
+    ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
 
     const bool extraSuperposition = options.count("p-extra-superposition") > 0;
 

@@ -225,13 +225,22 @@ TEST(AllToAllShards, UnwritableBlockFileFailsWithoutClaimingSuccess) {
     const cScratchDir dir;
     WriteFile(dir / "one.txt", (kExamples / "puzzles/rp21/21_solution_2_rpr.pdb").string() + "\n" +
                                    (kExamples / "puzzles/rp21/21_solution_2_rpr.out").string() + "\nA\n");
-    const tRun run =
-        RunZelvanor("-t --t-input-file one.txt --t-shard 1/1 --t-block-file no_such_folder/b.json", dir.Path());
+    // A folder that cannot be created is refused before any work.
+    WriteFile(dir / "plain", "a file, not a folder\n");
+    const tRun early = RunZelvanor("-t --t-input-file one.txt --t-shard 1/1 --t-block-file plain/b.json", dir.Path());
+    EXPECT_EQ(early.status, 1);
+    EXPECT_EQ(early.out, "");
+    EXPECT_EQ(early.err.rfind("Cannot create the output folder plain: ", 0), 0u) << early.err;
+    // A write that fails after the file opened.
+    const tRun run = RunZelvanor("-t --t-input-file one.txt --t-shard 1/1 --t-block-file /dev/full", dir.Path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "There was a problem writing the all-to-all block: Cannot write no_such_folder/b.json: No such "
-              "file or directory\n");
+              "There was a problem writing the all-to-all block: Cannot write /dev/full: No space left on device\n");
     EXPECT_EQ(run.out.find("Comparison time"), std::string::npos) << run.out;
+    // A missing folder is created.
+    const tRun made = RunZelvanor("-t --t-input-file one.txt --t-shard 1/1 --t-block-file new/b.json", dir.Path());
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "new" / "b.json"));
 }
 
 // More shards than rows: the extra blocks are empty and the merge still gives every row once.
