@@ -73,10 +73,11 @@ rewrite_set() {
 }
 
 for set in "$root"/examples/sets/*.txt; do
-  (cd "$root/examples" && "$exe" -t --t-input-file "$set") > "$work/matrix.pdb.txt"
+  # The progress lines name the input paths; the matrix itself must be the same.
+  (cd "$root/examples" && "$exe" -t --t-input-file "$set") | grep -v -e 'arsing ' -e ' time: ' > "$work/matrix.pdb.txt"
   for form in "${forms[@]}"; do
     rewrite_set "$set" "$form" > "$work/set.txt"
-    "$exe" -t --t-input-file "$work/set.txt" > "$work/matrix.$form.txt"
+    "$exe" -t --t-input-file "$work/set.txt" | grep -v -e 'arsing ' -e ' time: ' > "$work/matrix.$form.txt"
     cmp -s "$work/matrix.pdb.txt" "$work/matrix.$form.txt" || report "all-to-all of $(basename "$set") as $form"
   done
 done
@@ -91,6 +92,9 @@ pairwise() {
     --p-output-path "$out" --p-output-file-prefix pair --p-log-file pair.xml | grep -v '^Starting matching' > "$out/console.txt"
   grep -v -e 'path=' -e '<time' -e 'id1=' -e 'id2=' "$out/pair.xml" > "$out/log.txt" || true
   rm "$out/pair.xml"
+  # The Jmol script names the output folder, which differs per form.
+  sed "s|$out/||" "$out/pair.jmol" > "$out/jmol.txt"
+  rm "$out/pair.jmol"
 }
 
 read_set() {
