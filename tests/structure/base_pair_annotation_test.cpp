@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "../support/gzip_files.hpp"
+#include "../support/run_zelvanor.hpp"
+#include "structure/message_error.hpp"
 #include "structure/rna_structure.hpp"
 
 namespace zelvanor {
@@ -83,6 +86,26 @@ TEST(LargeStructures, AnnotationEqualsTheBlockOf3dna) {
         const std::string expected = BlockOf(ReadText(folder / (std::string(name) + ".out")));
         ASSERT_FALSE(expected.empty()) << name;
         EXPECT_EQ(AnnotateBasePairFile((folder / (std::string(name) + ".pdb")).string()), expected) << name;
+    }
+}
+
+// A gzipped PDB file is annotated as its plain text is; an mmCIF file, which the PDB column
+// rules would misread, is refused with a message that says what to do.
+TEST(AnnotationInput, GzippedPdbIsReadAndMmcifIsRefused) {
+    const fs::path pdb = fs::path(ZELVANOR_EXAMPLES) / "puzzles" / "rp21" / "21_solution_2_rpr.pdb";
+    const testing_support::cScratchDir dir;
+    const std::string packed = (dir / "solution.pdb.gz").string();
+    testing_support::WriteGzipped(packed, ReadText(pdb));
+    EXPECT_EQ(AnnotateBasePairFile(packed), AnnotateBasePairFile(pdb.string()));
+
+    const std::string cif = (fs::path(ZELVANOR_TEST_DATA) / "mmcif" / "21_solution_2_rpr.cif.gz").string();
+    try {
+        AnnotateBasePairFile(cif);
+        FAIL() << "an mmCIF file was annotated by the PDB rules";
+    } catch (const cMessageError& e) {
+        EXPECT_NE(std::string(e.what()).find(cif + ": the built-in base-pair annotation reads PDB files only"),
+                  std::string::npos)
+            << e.what();
     }
 }
 
