@@ -16,6 +16,9 @@ struct MAResult {
     std::vector<tSuperpositionResult> superpositions;
     double mean = 0.0;
     double deviation = 0.0;
+    // The final merge in bracket form, e.g. "((2-0)-(1-(3-4)))": leaves are input indices,
+    // "(a-b)" merges a and b. Not stored in the ".aver" file.
+    std::string mergeOrder;
 };
 
 }  // namespace zelvanor

@@ -154,6 +154,7 @@ MAResult ReportVariantResult(cRNAStructure average, const std::string& finalName
     std::cout << "match with originals: " << std::endl;
     const cStopwatch stopwatch;
     MAResult result = CompareInputsWithAverage(std::move(average), inputs);
+    result.mergeOrder = finalName;
     std::cout << "compute time " << static_cast<unsigned>(stopwatch.ElapsedMilliseconds()) << std::endl;
     for (std::size_t i = 0; i < result.names.size(); ++i)
         std::cout << result.names[i] << ": " << result.distances[i] << std::endl;

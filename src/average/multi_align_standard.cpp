@@ -48,7 +48,8 @@ MAResult MultiAlignImpl0::Run() {
     }
 
     tComparisonJob job = OrientedJob(matrix, 0, 1);
-    std::cout << MergeName(job) << "." << std::flush;
+    const std::string finalName = MergeName(job);
+    std::cout << finalName << "." << std::flush;
     cRNAStructure average;
     try {
         average = MergeJob(job, matrix.GssuDistanceLevel(), mergeCount_, mergedDistanceSum_);
@@ -59,6 +60,7 @@ MAResult MultiAlignImpl0::Run() {
     std::cout << std::endl << "Input-Average distances: " << std::endl;
     const cStopwatch stopwatch;
     MAResult result = CompareInputsWithAverage(std::move(average), *input_);
+    result.mergeOrder = finalName;
     std::cout << "Runtime: " << stopwatch.ElapsedSeconds() << std::endl;
     for (std::size_t i = 0; i < result.names.size(); ++i)
         std::cout << result.names[i] << ": " << result.distances[i] << std::endl;

@@ -122,7 +122,8 @@ tPairResultMatrix MakeMatrix(int nA, int nB) {
 
 }  // namespace
 
-tSuperpositionResult CompareStructures(cRNAStructure first, cRNAStructure second, tDravexParameters parameters,
+tSuperpositionResult CompareStructures(const cRNAStructure& first, const cRNAStructure& second,
+                                       const tDravexParameters& parameters,
                                        bool extraSuperposition) {
     const tTimestamp start = boost::posix_time::microsec_clock::local_time();
     tPairResultMatrix matrix = MakeMatrix(static_cast<int>(first.gssus.size()), static_cast<int>(second.gssus.size()));
@@ -133,8 +134,8 @@ tSuperpositionResult CompareStructures(cRNAStructure first, cRNAStructure second
     return result;
 }
 
-tSuperpositionResult CompareStructuresForJob(cRNAStructure first, cRNAStructure second,
-                                             tDravexParameters parameters, tPairResultMatrix& matrix,
+tSuperpositionResult CompareStructuresForJob(const cRNAStructure& first, const cRNAStructure& second,
+                                             const tDravexParameters& parameters, tPairResultMatrix& matrix,
                                              std::vector<std::pair<int, int>>& chainPairs) {
     // Working directly in the caller's matrix copies every computed cell to it; a matrix of the
     // wrong shape is brought to nA x nB first so no cell lies outside it.

@@ -12,13 +12,14 @@ namespace zelvanor {
 using tPairResultMatrix = std::vector<std::vector<tSuperpositionResult>>;
 
 // The dravex comparison of first with second (directional).
-tSuperpositionResult CompareStructures(cRNAStructure first, cRNAStructure second, tDravexParameters parameters,
+tSuperpositionResult CompareStructures(const cRNAStructure& first, const cRNAStructure& second,
+                                       const tDravexParameters& parameters,
                                        bool extraSuperposition);
 
 // The same search without the finishing step; every computed cell is copied into matrix
 // (pre-sized nA x nB) and chainPairs receives the pair list of the best chain.
-tSuperpositionResult CompareStructuresForJob(cRNAStructure first, cRNAStructure second,
-                                             tDravexParameters parameters, tPairResultMatrix& matrix,
+tSuperpositionResult CompareStructuresForJob(const cRNAStructure& first, const cRNAStructure& second,
+                                             const tDravexParameters& parameters, tPairResultMatrix& matrix,
                                              std::vector<std::pair<int, int>>& chainPairs);
 
 // first-to-second result whose score is CombineScores(second-to-first, first-to-second).

@@ -6,6 +6,7 @@
 
 #include <boost/algorithm/string/trim.hpp>
 
+#include "compare/nearest_scan.hpp"
 #include "compare/superpose.hpp"
 
 namespace zelvanor {
@@ -38,17 +39,17 @@ public:
         const t3DCoords p2[3] = {second_.GetNtCoords(*t2[0]), second_.GetNtCoords(*t2[1]),
                                  second_.GetNtCoords(*t2[2])};
         static constexpr std::pair<int, int> kIdentity[3] = {{0, 0}, {1, 1}, {2, 2}};
-        const tSuperposition sup = Superpose({3, p1}, {3, p2}, {3, kIdentity});
+        const cKabschFit sup({3, p1}, {3, p2}, {3, kIdentity});
 
         // Both triplets hold three residues, so the size ratio term is exactly 1.
         const double tripletSize = 3.0;
-        const double estimate = (1.0 + 0.0 / tripletSize) * (sup.residual / tripletSize) / 3.0 /
+        const double estimate = (1.0 + 0.0 / tripletSize) * (sup.Residual() / tripletSize) / 3.0 /
                                 static_cast<double>(parameters_.p_early_termination);
         if (estimate >= bound) return fit;
 
         if (!built_) Build();
-        fit.rotation = sup.rotation;
-        fit.translation = sup.centroidFirst - MatVec(sup.rotation, sup.centroidSecond);
+        fit.rotation = sup.Rotation();
+        fit.translation = sup.CentroidFirst() - MatVec(fit.rotation, sup.CentroidSecond());
         fit.score = Score(fit.rotation, fit.translation);
         return fit;
     }
@@ -77,10 +78,7 @@ private:
         };
         fill(list1_, types1_, labels1_);
         fill(list2_, types2_, labels2_);
-        placed_.assign(std::max(list2_.count, 0), t3DCoords{});
-        columnBestSquare_.assign(placed_.size(), 0.0);
-        columnBestDistance_.assign(placed_.size(), 0.0);
-        columnBestIndex_.assign(placed_.size(), -1);
+        scan_.Resize(list2_.count);
         built_ = true;
     }
 
@@ -90,55 +88,25 @@ private:
         return d;
     }
 
-    // Nearest neighbours in both directions from one pass over all point pairs. Each search
-    // keeps the first index with the strictly smallest Euclidean distance; squared distances
-    // only decide when a square root is worth taking, so the outcome equals a search on
-    // distances (a smaller square whose root ties the best root does not move the index).
+    // Nearest neighbours in both directions from one pass over all point pairs.
     double Score(const tMatrix3& rotation, const t3DCoords& translation) {
         const int n1 = list1_.count;
         const int n2 = list2_.count;
-        for (int m = 0; m < n2; ++m) {
-            placed_[m] = Transform(rotation, translation, list2_.points[m]);
-            columnBestSquare_[m] = HUGE_VAL;
-            columnBestDistance_[m] = kNoScore;
-            columnBestIndex_[m] = -1;
-        }
+        scan_.PlaceColumns(rotation, translation, list2_.points, n2);
         const double threshold = parameters_.p_pair_distance_threshold;
         int matched = 0;
         double sum = 0.0;
         for (int e = 0; e < n1; ++e) {
-            const t3DCoords& p = list1_.points[e];
-            double rowSquare = HUGE_VAL;
-            double rowDistance = kNoScore;
-            int rowIndex = -1;
-            for (int m = 0; m < n2; ++m) {
-                const t3DCoords& q = placed_[m];
-                const double dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
-                const double square = dx * dx + dy * dy + dz * dz;
-                if (square < rowSquare) {
-                    rowSquare = square;
-                    const double d = std::sqrt(square);
-                    if (d < rowDistance) {
-                        rowDistance = d;
-                        rowIndex = m;
-                    }
-                }
-                if (square < columnBestSquare_[m]) {
-                    columnBestSquare_[m] = square;
-                    const double d = std::sqrt(square);
-                    if (d < columnBestDistance_[m]) {
-                        columnBestDistance_[m] = d;
-                        columnBestIndex_[m] = e;
-                    }
-                }
-            }
+            const cNearestScan::tNearest nearest = scan_.ScanRow(list1_.points[e], e);
+            const double rowDistance = nearest.index >= 0 ? std::sqrt(nearest.square) : kNoScore;
             if (rowDistance < threshold) ++matched;
-            if (rowIndex >= 0) sum += Modified(rowDistance, e, rowIndex);
+            if (nearest.index >= 0) sum += Modified(rowDistance, e, nearest.index);
         }
         for (int m = 0; m < n2; ++m) {
-            const double d = columnBestDistance_[m];
+            const cNearestScan::tNearest nearest = scan_.ColumnNearest(m);
+            const double d = nearest.index >= 0 ? std::sqrt(nearest.square) : kNoScore;
             if (d < threshold) ++matched;
-            if (columnBestIndex_[m] >= 0) sum += Modified(d, columnBestIndex_[m], m);
+            if (nearest.index >= 0) sum += Modified(d, nearest.index, m);
         }
         const int smaller = std::min(n1, n2);
         const double ratio = static_cast<double>(std::abs(n1 - n2)) / static_cast<double>(smaller);
@@ -155,10 +123,7 @@ private:
     tGssuNucleotides list1_;
     tGssuNucleotides list2_;
     std::vector<int> types1_, types2_, labels1_, labels2_;
-    std::vector<t3DCoords> placed_;
-    std::vector<double> columnBestSquare_;
-    std::vector<double> columnBestDistance_;
-    std::vector<int> columnBestIndex_;
+    cNearestScan scan_;
 };
 
 // Index of the first complete stem entry (the innermost base pair), -1 when there is none.

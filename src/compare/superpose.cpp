@@ -84,10 +84,9 @@ tVec CofactorEigenvector(const double rr[6], double e) {
 
 }  // namespace
 
-tSuperposition Superpose(const tPointSet& first, const tPointSet& second, const tCorrespondence& correspondence) {
-    tSuperposition out;  // rotation starts as the identity
+cKabschFit::cKabschFit(const tPointSet& first, const tPointSet& second, const tCorrespondence& correspondence) {
     const int count = correspondence.length;
-    if (count <= 0) return out;
+    if (count <= 0) return;
 
     double cp[3] = {0.0, 0.0, 0.0};
     double cq[3] = {0.0, 0.0, 0.0};
@@ -105,11 +104,10 @@ tSuperposition Superpose(const tPointSet& first, const tPointSet& second, const 
         cp[i] /= count;
         cq[i] /= count;
     }
-    out.centroidFirst = {cp[0], cp[1], cp[2]};
-    out.centroidSecond = {cq[0], cq[1], cq[2]};
+    centroidFirst_ = {cp[0], cp[1], cp[2]};
+    centroidSecond_ = {cq[0], cq[1], cq[2]};
 
     double e0 = 0.0;
-    double r[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
     for (int n = 0; n < count; ++n) {
         const t3DCoords& p = first.points[correspondence.pairs[n].first];
         const t3DCoords& q = second.points[correspondence.pairs[n].second];
@@ -117,35 +115,32 @@ tSuperposition Superpose(const tPointSet& first, const tPointSet& second, const 
         const double dq[3] = {q.x - cq[0], q.y - cq[1], q.z - cq[2]};
         e0 += dp[0] * dp[0] + dp[1] * dp[1] + dp[2] * dp[2] + dq[0] * dq[0] + dq[1] * dq[1] + dq[2] * dq[2];
         for (int a = 0; a < 3; ++a)
-            for (int b = 0; b < 3; ++b) r[a][b] += dp[a] * dq[b];
+            for (int b = 0; b < 3; ++b) r_[a][b] += dp[a] * dq[b];
     }
-    const double sigma = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
-                         r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
-                         r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+    const double sigma = r_[0][0] * (r_[1][1] * r_[2][2] - r_[1][2] * r_[2][1]) -
+                         r_[0][1] * (r_[1][0] * r_[2][2] - r_[1][2] * r_[2][0]) +
+                         r_[0][2] * (r_[1][0] * r_[2][1] - r_[1][1] * r_[2][0]);
 
     // R^T R by its six distinct elements (0,0) (0,1) (1,1) (0,2) (1,2) (2,2).
-    double rr[6];
     {
         int m = 0;
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i <= j; ++i) {
-                rr[m++] = r[0][i] * r[0][j] + r[1][i] * r[1][j] + r[2][i] * r[2][j];
+                rr_[m++] = r_[0][i] * r_[0][j] + r_[1][i] * r_[1][j] + r_[2][i] * r_[2][j];
             }
     }
 
-    const double spur = (rr[0] + rr[2] + rr[5]) / 3.0;
-    const double cof = ((rr[2] * rr[5] - rr[4] * rr[4]) + rr[0] * rr[5] - rr[3] * rr[3] + rr[0] * rr[2] - rr[1] * rr[1]) / 3.0;
+    const double spur = (rr_[0] + rr_[2] + rr_[5]) / 3.0;
+    const double cof =
+        ((rr_[2] * rr_[5] - rr_[4] * rr_[4]) + rr_[0] * rr_[5] - rr_[3] * rr_[3] + rr_[0] * rr_[2] - rr_[1] * rr_[1]) /
+        3.0;
     const double det = sigma * sigma;
-    double e[3] = {spur, spur, spur};
-
-    [&] {
-        if (spur <= 0.0) return;
-        // Columns of A: eigenvectors of R^T R; identity when the eigenvalues coincide.
-        tVec a1 = {1.0, 0.0, 0.0};
-        tVec a2 = {0.0, 1.0, 0.0};
-        tVec a3 = {0.0, 0.0, 1.0};
+    e_[0] = e_[1] = e_[2] = spur;
+    positiveSpur_ = spur > 0.0;
+    if (positiveSpur_) {
         const double h = spur * spur - cof;
-        if (h > 0.0) {
+        distinctEigenvalues_ = h > 0.0;
+        if (distinctEigenvalues_) {
             const double g = (spur * cof - det) / 2.0 - spur * h;
             const double s = std::sqrt(h);
             double d = h * h * h - g * g;
@@ -153,37 +148,58 @@ tSuperposition Superpose(const tPointSet& first, const tPointSet& second, const 
             const double phi = std::atan2(std::sqrt(d), -g) / 3.0;
             const double cth = s * std::cos(phi);
             const double sth = s * 1.73205080756888 * std::sin(phi);
-            e[0] = spur + 2.0 * cth;
-            e[1] = spur - cth + sth;
-            e[2] = spur - cth - sth;
-            a1 = CofactorEigenvector(rr, e[0]);
-            a3 = CofactorEigenvector(rr, e[2]);
-            // The eigenvector of the better separated eigenvalue is the reference.
-            if (e[0] - e[1] > e[1] - e[2]) {
-                if (!Orthonormalise(a3, a1)) return;
-            } else {
-                if (!Orthonormalise(a1, a3)) return;
-            }
-            a2 = Cross(a3, a1);
+            e_[0] = spur + 2.0 * cth;
+            e_[1] = spur - cth + sth;
+            e_[2] = spur - cth - sth;
         }
-        tVec b1, b2;
-        for (int i = 0; i < 3; ++i) {
-            b1[i] = r[i][0] * a1[0] + r[i][1] * a1[1] + r[i][2] * a1[2];
-            b2[i] = r[i][0] * a2[0] + r[i][1] * a2[1] + r[i][2] * a2[2];
-        }
-        NormaliseIfNonZero(b1);
-        NormaliseIfNonZero(b2);
-        if (!Orthonormalise(b2, b1)) return;
-        const tVec b3 = Cross(b1, b2);
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) out.rotation[i][j] = b1[i] * a1[j] + b2[i] * a2[j] + b3[i] * a3[j];
-    }();
+    }
 
-    for (double& value : e)
-        if (value < 0.0) value = 0.0;
-    const double root3 = std::sqrt(e[2]);
-    const double d = std::sqrt(e[0]) + std::sqrt(e[1]) + (sigma < 0.0 ? -root3 : root3);
-    out.residual = std::max(0.0, e0 - 2.0 * d);
+    double root[3];
+    for (int i = 0; i < 3; ++i) root[i] = std::sqrt(e_[i] < 0.0 ? 0.0 : e_[i]);
+    const double d = root[0] + root[1] + (sigma < 0.0 ? -root[2] : root[2]);
+    residual_ = std::max(0.0, e0 - 2.0 * d);
+}
+
+tMatrix3 cKabschFit::Rotation() const {
+    const tMatrix3 identity = IdentityMatrix();
+    if (!positiveSpur_) return identity;
+    // Columns of A: eigenvectors of R^T R; identity when the eigenvalues coincide.
+    tVec a1 = {1.0, 0.0, 0.0};
+    tVec a2 = {0.0, 1.0, 0.0};
+    tVec a3 = {0.0, 0.0, 1.0};
+    if (distinctEigenvalues_) {
+        a1 = CofactorEigenvector(rr_, e_[0]);
+        a3 = CofactorEigenvector(rr_, e_[2]);
+        // The eigenvector of the better separated eigenvalue is the reference.
+        if (e_[0] - e_[1] > e_[1] - e_[2]) {
+            if (!Orthonormalise(a3, a1)) return identity;
+        } else {
+            if (!Orthonormalise(a1, a3)) return identity;
+        }
+        a2 = Cross(a3, a1);
+    }
+    tVec b1, b2;
+    for (int i = 0; i < 3; ++i) {
+        b1[i] = r_[i][0] * a1[0] + r_[i][1] * a1[1] + r_[i][2] * a1[2];
+        b2[i] = r_[i][0] * a2[0] + r_[i][1] * a2[1] + r_[i][2] * a2[2];
+    }
+    NormaliseIfNonZero(b1);
+    NormaliseIfNonZero(b2);
+    if (!Orthonormalise(b2, b1)) return identity;
+    const tVec b3 = Cross(b1, b2);
+    tMatrix3 rotation;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) rotation[i][j] = b1[i] * a1[j] + b2[i] * a2[j] + b3[i] * a3[j];
+    return rotation;
+}
+
+tSuperposition Superpose(const tPointSet& first, const tPointSet& second, const tCorrespondence& correspondence) {
+    const cKabschFit fit(first, second, correspondence);
+    tSuperposition out;
+    out.rotation = fit.Rotation();
+    out.centroidFirst = fit.CentroidFirst();
+    out.centroidSecond = fit.CentroidSecond();
+    out.residual = fit.Residual();
     return out;
 }
 

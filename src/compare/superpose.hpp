@@ -25,6 +25,31 @@ struct tSuperposition {
     double residual = 0.0;  // minimised sum of squared deviations
 };
 
+// The closed-form least-squares fit (Kabsch, U3B formulation) of one correspondence in two
+// stages: the constructor finds the centroids and the eigenvalues, which alone give the
+// residual; Rotation() adds the eigenvectors, so a caller that discards most fits on their
+// residual pays for the rotation only where it is used. Allocates nothing.
+class cKabschFit {
+public:
+    cKabschFit(const tPointSet& first, const tPointSet& second, const tCorrespondence& correspondence);
+
+    double Residual() const { return residual_; }  // minimised sum of squared deviations
+    const t3DCoords& CentroidFirst() const { return centroidFirst_; }
+    const t3DCoords& CentroidSecond() const { return centroidSecond_; }
+    // Maps the second set onto the first; the identity for an empty or degenerate set.
+    tMatrix3 Rotation() const;
+
+private:
+    t3DCoords centroidFirst_;
+    t3DCoords centroidSecond_;
+    double r_[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};  // correlation matrix
+    double rr_[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};                         // R^T R, upper triangle
+    double e_[3] = {0.0, 0.0, 0.0};                                         // its eigenvalues
+    bool positiveSpur_ = false;
+    bool distinctEigenvalues_ = false;
+    double residual_ = 0.0;
+};
+
 // Closed-form least-squares rotation (Kabsch, U3B formulation) over the correspondence.
 // Allocates nothing. The fitting translation is centroidFirst - rotation * centroidSecond.
 tSuperposition Superpose(const tPointSet& first, const tPointSet& second, const tCorrespondence& correspondence);

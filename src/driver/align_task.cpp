@@ -11,6 +11,8 @@
 #include "average/ma_result.hpp"
 #include "average/structure_set.hpp"
 #include "compare/compare_structures.hpp"
+#include "driver/extra_results.hpp"
+#include "driver/progress.hpp"
 #include "driver/result_xml.hpp"
 #include "driver/run_config.hpp"
 #include "structure/average_archive.hpp"
@@ -25,13 +27,14 @@ namespace {
 class ParallelMainBlock {
 public:
     ParallelMainBlock(const cRNAStructure& average, const cStructureSet& dataset,
-                      std::vector<tSuperpositionResult>& results)
-        : average_(average), dataset_(dataset), results_(results) {}
+                      std::vector<tSuperpositionResult>& results, cProgress& progress)
+        : average_(average), dataset_(dataset), results_(results), progress_(progress) {}
 
     void operator()(const tbb::blocked_range<int>& range) const {
         for (int k = range.begin(); k != range.end(); ++k) {
             const tDravexParameters parameters = CurrentParameters();
             results_[static_cast<std::size_t>(k)] = CompareSymmetric(average_, dataset_.Structure(k), parameters);
+            progress_.Advance();
         }
     }
 
@@ -39,6 +42,7 @@ private:
     const cRNAStructure& average_;
     const cStructureSet& dataset_;
     std::vector<tSuperpositionResult>& results_;
+    cProgress& progress_;
 };
 
 }  // namespace
@@ -47,10 +51,10 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
     const std::string averageFile = RequiredOption<std::string>(options, "l-input-file");
     const std::string outputPath = RequiredOption<std::string>(options, "l-output-path");
     const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "l-log-file"));
-    ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
-    InitScheduler(GetRunConfig().threads);
+    const tExtraOutputs extra = ReadExtraOutputs(options, "align");
+    ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
 
-    if (!PrepareOutputFolders({logPath})) return 1;
+    if (!PrepareOutputFolders({logPath, extra.jsonFile})) return 1;
 
     std::cout << "Reading the average structure..." << std::endl;
     MAResult average;
@@ -95,9 +99,12 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
     std::vector<tSuperpositionResult> results(static_cast<std::size_t>(n));
     std::cout << "Comparing the dataset to the average structure..." << std::endl;
     try {
+        cProgress progress(std::cerr, "Comparisons with the average", n, ProgressWanted(extra.progress));
         tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, n, 1), ParallelMainBlock(average.average, dataset, results),
-                          tbb::auto_partitioner(), context);
+        tbb::parallel_for(tbb::blocked_range<int>(0, n, 1),
+                          ParallelMainBlock(average.average, dataset, results, progress), tbb::auto_partitioner(),
+                          context);
+        progress.Finish();
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;
@@ -106,6 +113,19 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
     for (int k = 0; k < n; ++k)
         std::cout << dataset.names[static_cast<std::size_t>(k)] << " - aver : "
                   << results[static_cast<std::size_t>(k)].score << "; " << std::endl;
+
+    if (!extra.jsonFile.empty()) {
+        try {
+            const std::vector<tStructureLinks> entries =
+                xmlMode ? structures
+                        : ReadStructureListEntries(RequiredOption<std::string>(options, "l-dataset-file"));
+            WriteAlignExtras(extra,
+                             {averageFile, &average, InputFilesOf(entries, dataset.names), &dataset, &results});
+        } catch (const cMessageError& e) {
+            std::cerr << e.what() << std::endl;
+            return 1;
+        }
+    }
 
     if (logPath.empty()) return 0;
     const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(logPath);
@@ -124,6 +144,7 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
         std::cerr << e.what() << std::endl;
         return 1;
     }
+
     return 0;
 }
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "driver/matrix_tables.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 
 namespace zelvanor {
 
@@ -72,6 +72,15 @@ void Require(bool condition, const std::string& path, const std::string& why) {
     if (!condition) ThrowNotABlock(path, why);
 }
 
+// A whole number from 0 up that an int holds; anything else is not a block.
+int Count(const nlohmann::json& json, const char* key, const std::string& path) {
+    const nlohmann::json& value = json.at(key);
+    Require(value.is_number_integer() && value.get<long long>() >= 0 &&
+                value.get<long long>() <= std::numeric_limits<int>::max(),
+            path, std::string(key) + " is not a count");
+    return value.get<int>();
+}
+
 }  // namespace
 
 std::string ListFingerprint(const std::string& listFile, const std::vector<tStructureLinks>& entries,
@@ -84,11 +93,10 @@ std::string ListFingerprint(const std::string& listFile, const std::vector<tStru
         digest.Add(entry.ranges);
         digest.Add(entry.exclusions);
     }
-    for (const double value :
-         {double(parameters.p_neck_shift), parameters.p_identical_pair_nt_type_modifier,
-          parameters.p_identical_pair_sse_type_modifier, parameters.p_pair_distance_threshold,
-          double(parameters.p_top_k_gssu), double(parameters.p_no_head_step_ratio_divisor),
-          double(parameters.p_early_termination), parameters.p_rotation_penalty})
+    for (const double value : {double(parameters.p_neck_shift), parameters.p_identical_pair_nt_type_modifier,
+                               parameters.p_identical_pair_sse_type_modifier, parameters.p_pair_distance_threshold,
+                               double(parameters.p_top_k_gssu), double(parameters.p_no_head_step_ratio_divisor),
+                               double(parameters.p_early_termination), parameters.p_rotation_penalty})
         digest.Add(ExactNumber(value));
     return "fnv1a64:" + digest.Hex();
 }
@@ -119,12 +127,7 @@ void WriteBlock(const std::string& path, const tAllToAllBlock& block) {
     }
     text += "\n]}\n";
 
-    std::ofstream out(path, std::ios::binary);
-    if (out) out << text;
-    out.close();
-    if (!out)
-        ThrowComposed("the block file " + path +
-                      " could not be written; check that its folder exists and can be written to.");
+    WriteTextFile(path, text);
 }
 
 tAllToAllBlock ReadBlock(const std::string& path) {
@@ -140,15 +143,15 @@ tAllToAllBlock ReadBlock(const std::string& path) {
     tAllToAllBlock block;
     try {
         Require(json.is_object() && json.value("format", "") == kFormat, path, "no block format tag");
-        Require(json.at("version").get<int>() == kVersion, path,
-                "format version " + json.at("version").dump() + ", this program reads version " +
-                    std::to_string(kVersion));
+        Require(
+            Count(json, "version", path) == kVersion, path,
+            "format version " + json.at("version").dump() + ", this program reads version " + std::to_string(kVersion));
         block.listFile = json.at("list").get<std::string>();
         block.fingerprint = json.at("fingerprint").get<std::string>();
-        block.structureCount = json.at("structures").get<int>();
+        block.structureCount = Count(json, "structures", path);
         block.names = json.at("names").get<std::vector<std::string>>();
-        block.firstRow = json.at("first_row").get<int>() - 1;
-        const int lastRow = json.at("last_row").get<int>();
+        block.firstRow = Count(json, "first_row", path) - 1;
+        const int lastRow = Count(json, "last_row", path);
         const nlohmann::json& rows = json.at("rows");
         const int n = block.structureCount;
         Require(n >= 0 && static_cast<int>(block.names.size()) == n, path, "the names do not match the set's size");

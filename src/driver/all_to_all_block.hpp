@@ -14,8 +14,8 @@ struct tAllToAllBlock {
     std::string listFile;     // as it was given, for messages
     std::string fingerprint;  // ListFingerprint of the set the rows were computed from
     int structureCount = 0;
-    std::vector<std::string> names;  // display name of every structure of the set
-    int firstRow = 0;                // index of the first row held, from 0
+    std::vector<std::string> names;              // display name of every structure of the set
+    int firstRow = 0;                            // index of the first row held, from 0
     std::vector<std::string> rowTexts;           // each row as the task prints it, without the line end
     std::vector<std::vector<double>> distances;  // each row's distances, exact
 

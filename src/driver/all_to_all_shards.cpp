@@ -6,6 +6,7 @@
 #include <iostream>
 #include <regex>
 
+#include "driver/matrix_outputs.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -59,8 +60,10 @@ tShardRequest ReadShardRequest(const tOptionMap& options) {
         request.count = std::stoi(parts[2]);
     }
     if (!wellFormed || request.index < 1 || request.index > request.count)
-        throw cUsageError("the option '--t-shard' takes K/N, the K-th of N shares of the rows with 1 <= K <= N "
-                          "(for example 2/3), not '" + text + "'");
+        throw cUsageError(
+            "the option '--t-shard' takes K/N, the K-th of N shares of the rows with 1 <= K <= N "
+            "(for example 2/3), not '" +
+            text + "'");
     if (request.blockFile.empty())
         throw cUsageError("the option '--t-shard' needs '--t-block-file' to name the file its rows are written to");
     return request;
@@ -121,7 +124,8 @@ tAllToAllBlock MergeBlocks(const std::vector<std::string>& blockFiles) {
     matrix.distances.assign(static_cast<std::size_t>(n), std::vector<double>());
     for (const tAllToAllBlock& block : blocks)
         for (int row = block.firstRow; row < block.EndRow(); ++row) {
-            matrix.rowTexts[static_cast<std::size_t>(row)] = block.rowTexts[static_cast<std::size_t>(row - block.firstRow)];
+            matrix.rowTexts[static_cast<std::size_t>(row)] =
+                block.rowTexts[static_cast<std::size_t>(row - block.firstRow)];
             matrix.distances[static_cast<std::size_t>(row)] =
                 block.distances[static_cast<std::size_t>(row - block.firstRow)];
         }
@@ -131,8 +135,11 @@ tAllToAllBlock MergeBlocks(const std::vector<std::string>& blockFiles) {
 int RunAllToAllMerge(const tOptionMap& options) {
     const auto blockFiles = RequiredOption<std::vector<std::string>>(options, "t-merge");
     if (options.count("t-shard") || options.count("t-block-file"))
-        throw cUsageError("the option '--t-merge' joins blocks; it cannot be combined with '--t-shard' or "
-                          "'--t-block-file'");
+        throw cUsageError(
+            "the option '--t-merge' joins blocks; it cannot be combined with '--t-shard' or "
+            "'--t-block-file'");
+    const tExtraOutputs extra = ReadExtraOutputs(options, "all-to-all");
+    if (!PrepareOutputFolders({extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
     tAllToAllBlock matrix;
     try {
         matrix = MergeBlocks(blockFiles);
@@ -142,7 +149,9 @@ int RunAllToAllMerge(const tOptionMap& options) {
     }
     for (const std::string& row : matrix.rowTexts) std::cout << row << "\n";
     std::cout.flush();
-    return 0;
+    std::vector<double> cells;
+    for (const std::vector<double>& row : matrix.distances) cells.insert(cells.end(), row.begin(), row.end());
+    return WriteRequestedMatrixFiles(extra, tNamedMatrix{matrix.names, std::move(cells)}) ? 0 : 1;
 }
 
 }  // namespace zelvanor

@@ -19,6 +19,10 @@
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
 #include "driver/all_to_all_shards.hpp"
+#include "driver/extra_outputs.hpp"
+#include "driver/matrix_outputs.hpp"
+#include "driver/progress.hpp"
+#include "driver/run_config.hpp"
 
 namespace zelvanor {
 
@@ -29,8 +33,8 @@ namespace {
 // sequential run. A shard computes and prints only its rows.
 class cRowPrinter {
 public:
-    cRowPrinter(std::ostream& out, int n, tRowRange rows)
-        : out_(out), n_(n), rows_(rows),
+    cRowPrinter(std::ostream& out, int n, tRowRange rows, cProgress& progress, bool clearProgress)
+        : out_(out), n_(n), rows_(rows), progress_(progress), clearProgress_(clearProgress),
           scores_(static_cast<std::size_t>(rows.last - rows.first) * static_cast<std::size_t>(n)),
           texts_(static_cast<std::size_t>(rows.last - rows.first)),
           pending_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(rows.last - rows.first))) {
@@ -40,6 +44,7 @@ public:
     void Store(int i, int j, double score) {
         const int r = i - rows_.first;
         scores_[static_cast<std::size_t>(r) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(j)] = score;
+        progress_.Advance();
         if (pending_[r].fetch_sub(1) != 1) return;
         const std::lock_guard<std::mutex> lock(mutex_);
         while (nextRow_ < rows_.last - rows_.first && pending_[nextRow_].load() == 0) PrintRow(nextRow_++);
@@ -51,9 +56,12 @@ public:
         const auto begin = scores_.begin() + static_cast<std::ptrdiff_t>(r) * n_;
         return std::vector<double>(begin, begin + n_);
     }
+    const std::vector<double>& Scores() const { return scores_; }
 
 private:
     void PrintRow(int r) {
+        // On a shared terminal the row must not be glued to the progress line.
+        if (clearProgress_) progress_.Interrupt();
         std::ostringstream text;
         text << std::fixed << std::setprecision(4);
         for (int j = 0; j < n_; ++j)
@@ -66,6 +74,8 @@ private:
     std::ostream& out_;
     int n_;
     tRowRange rows_;
+    cProgress& progress_;
+    bool clearProgress_;
     std::vector<double> scores_;      // the shard's rows only
     std::vector<std::string> texts_;  // each row as printed
     std::unique_ptr<std::atomic<int>[]> pending_;  // cells of each row still being computed
@@ -99,6 +109,13 @@ int RunAllToAll(const tOptionMap& options) {
     if (options.count("t-merge")) return RunAllToAllMerge(options);
     const std::string listFile = RequiredOption<std::string>(options, "t-input-file");
     const tShardRequest shard = ReadShardRequest(options);
+    const tExtraOutputs extra = ReadExtraOutputs(options, "all-to-all");
+    if (shard.count > 1 && (!extra.tsvFile.empty() || !extra.jsonFile.empty() || !extra.svgFile.empty()))
+        throw cUsageError("a shard holds only some rows; give '--tsv', '--json' and '--svg' to the '--t-merge' run");
+    // The configuration is optional here (an XML task may name none); only its thread count
+    // applies to this task.
+    if (options.count("configuration-file")) ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
+    if (!PrepareOutputFolders({shard.blockFile, extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
     cStructureSet set;
     try {
         set = ReadStructureList(listFile);
@@ -111,11 +128,15 @@ int RunAllToAll(const tOptionMap& options) {
     std::cout << std::fixed;
     std::cout.precision(4);
     const tRowRange rows = shard.Rows(set.count);
-    cRowPrinter printer(std::cout, set.count, rows);
+    const bool showProgress = ProgressWanted(extra.progress);
+    cProgress progress(std::cerr, "All-to-all comparisons", static_cast<long>(rows.last - rows.first) * set.count,
+                       showProgress);
+    cRowPrinter printer(std::cout, set.count, rows, progress, showProgress && StandardOutputIsTerminal());
     try {
         tbb::task_group_context context;
         tbb::parallel_for(tbb::blocked_range<int>(rows.first * set.count, rows.last * set.count, 1),
                           ParallelAllToAll(set, printer), tbb::auto_partitioner(), context);
+        progress.Finish();
     } catch (const std::exception& e) {
         std::cout.unsetf(std::ios_base::floatfield);
         std::cerr << "There was a problem comparing the structures: " << e.what() << std::endl;
@@ -136,7 +157,8 @@ int RunAllToAll(const tOptionMap& options) {
         }
     }
     std::cout << "Comparison time: " << seconds << "s" << std::endl;
-    return 0;
+    if (shard.count > 1) return 0;
+    return WriteRequestedMatrixFiles(extra, tNamedMatrix{set.names, printer.Scores()}) ? 0 : 1;
 }
 
 }  // namespace zelvanor

@@ -9,6 +9,7 @@
 #include "average/ma_result.hpp"
 #include "average/multi_align.hpp"
 #include "average/structure_set.hpp"
+#include "driver/extra_results.hpp"
 #include "driver/jmol_script.hpp"
 #include "driver/result_xml.hpp"
 #include "driver/run_config.hpp"
@@ -63,9 +64,11 @@ std::vector<std::string> InputFileStems(const std::vector<std::string>& names) {
 
 namespace {
 
-// The viewing package: the average as model 1 and input i as model i + 2.
-void WriteViewingPackage(const cStructureSet& set, const MAResult& result, const std::string& directory,
-                         const std::string& prefix) {
+// The viewing package: the average as model 1 and input i as model i + 2. Returns what the
+// other viewers' scripts need to show the same package.
+tAverageOutputs WriteViewingPackage(const cStructureSet& set, const MAResult& result, const std::string& directory,
+                                    const std::string& prefix) {
+    tAverageOutputs package{directory, prefix, {}, {}};
     cOutputFile script(directory + prefix + ".jmol");
     std::ostream& out = script.Stream();
     const std::vector<std::string> stems = InputFileStems(set.names);
@@ -78,6 +81,7 @@ void WriteViewingPackage(const cStructureSet& set, const MAResult& result, const
         WriteSuperposedPdb(set.Structure(i), result.superpositions[static_cast<std::size_t>(i)], directory + inputPdb,
                            InputChainLetter(i));
         out << "load append " << JmolFileName(inputPdb) << "\n";
+        package.inputPdbFiles.push_back(inputPdb);
     }
     out << "select all; trace only;\n";
     const std::vector<std::string> colours = MakeTraceColours(set.count);
@@ -86,6 +90,8 @@ void WriteViewingPackage(const cStructureSet& set, const MAResult& result, const
     out << "select */1; color trace Black\n";
     out << "\n";
     script.Close();
+    package.traceColours = colours;
+    return package;
 }
 
 // One record per input (named by its XML id when the task came from a task file), then the
@@ -119,10 +125,10 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     const std::string logPath =
         LogPath(RequiredOption<std::string>(options, "a-output-path"), RequiredOption<std::string>(options, "a-log-file"));
 
-    ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
-    InitScheduler(GetRunConfig().threads);
+    const tExtraOutputs extra = ReadExtraOutputs(options, "average");
+    ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
 
-    if (!PrepareOutputFolders({averageFile, logPath})) return 1;
+    if (!PrepareOutputFolders({averageFile, logPath, extra.jsonFile, extra.svgFile})) return 1;
 
     std::cout << "Parsing the input structures..." << std::endl;
     cStructureSet set;
@@ -170,7 +176,13 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
                       << ". Does the output directory exist?" << std::endl;
             return 1;
         }
-        WriteViewingPackage(set, result, directory, prefix);
+        const tAverageOutputs package = WriteViewingPackage(set, result, directory, prefix);
+        const double jsonThreshold =
+            options.count("a-align-threshold") ? RequiredOption<double>(options, "a-align-threshold") : 0.0;
+        // Only the JSON names the inputs' files; the list is read again for it alone.
+        const std::vector<tStructureLinks> entries =
+            xmlMode || extra.jsonFile.empty() ? structures : ReadStructureListEntries(inputFile);
+        WriteAverageExtras(extra, package, {InputFilesOf(entries, set.names), &set, &result, jsonThreshold});
         if (logPath.empty()) return 0;
         const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(logPath);
         if (!log) {

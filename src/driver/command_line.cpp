@@ -11,6 +11,7 @@
 #include "driver/align_task.hpp"
 #include "driver/all_to_all_task.hpp"
 #include "driver/average_task.hpp"
+#include "driver/extra_outputs.hpp"
 #include "driver/pairwise_task.hpp"
 #include "driver/task_services.hpp"
 #include "driver/xml_task.hpp"
@@ -99,7 +100,7 @@ po::options_description BuildAllowedOptions() {
         "neighbors of DRAVEX's structural superposition.");
 
     po::options_description all("Allowed options");
-    all.add(general).add(xml).add(allToAll).add(average).add(align).add(pairwise);
+    all.add(general).add(xml).add(allToAll).add(average).add(align).add(pairwise).add(ExtraOutputOptions());
     return all;
 }
 
@@ -126,6 +127,7 @@ int Dispatch(int argc, const char* const argv[]) {
         const std::string taskFile = options["xml"].as<std::string>();
         try {
             ReadXmlTask(taskFile, options, structures);
+            AnchorExtraOutputFiles(options);
             // Relative names in the task (inputs, outputs, configuration, log) are meant
             // relative to the task file.
             boost::filesystem::current_path(boost::filesystem::absolute(taskFile).parent_path());

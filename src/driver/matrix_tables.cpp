@@ -2,10 +2,10 @@
 
 #include <array>
 #include <charconv>
-#include <map>
-#include <set>
 
 #include <nlohmann/json.hpp>
+
+#include "driver/average_task.hpp"
 
 namespace zelvanor {
 
@@ -15,26 +15,8 @@ std::vector<std::string> UniqueNames(const std::vector<std::string>& names) {
         for (char& c : name)
             if (c == '\t' || c == '\n' || c == '\r') c = ' ';
 
-    std::map<std::string, int> occurrences;
-    for (const std::string& name : cleaned) ++occurrences[name];
-    std::set<std::string> taken(cleaned.begin(), cleaned.end());
-    std::map<std::string, int> seen;
-    std::vector<std::string> unique;
-    unique.reserve(cleaned.size());
-    for (const std::string& name : cleaned) {
-        if (occurrences[name] == 1) {
-            unique.push_back(name);
-            continue;
-        }
-        // A given name could itself look like "x#2"; skip numbers that are taken already.
-        std::string candidate;
-        do {
-            candidate = name + "#" + std::to_string(++seen[name]);
-        } while (taken.count(candidate) > 0);
-        taken.insert(candidate);
-        unique.push_back(candidate);
-    }
-    return unique;
+    // The rule that names the average task's PDB files, so a structure goes by one name in both.
+    return InputFileStems(cleaned);
 }
 
 std::string ExactNumber(double value) {

@@ -16,9 +16,9 @@ struct tNamedMatrix {
     double At(std::size_t i, std::size_t j) const { return cells[i * names.size() + j]; }
 };
 
-// The names made fit for a table header: tabs and line breaks become spaces, and every
-// name that occurs more than once gets "#k" appended, k counting its occurrences from 1 in
-// list order (for example "1_bu-AB#1", "1_bu-AB#2"), so that each column has its own name.
+// The names made fit for a table header: tabs and line breaks become spaces, and every name
+// that several structures share gets "_" and the structure's position in the list (counted
+// from 1) appended, for example "1_bu-AB_2" (the names of the average task's PDB files).
 std::vector<std::string> UniqueNames(const std::vector<std::string>& names);
 
 // Shortest text that reads back as the same double ("0.48728612..." up to 17 digits);

@@ -8,6 +8,7 @@
 
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
+#include "driver/extra_results.hpp"
 #include "driver/result_xml.hpp"
 #include "driver/jmol_script.hpp"
 #include "driver/run_config.hpp"
@@ -61,8 +62,7 @@ char ChainLetter(const std::string& chains) { return chains.empty() ? 'X' : chai
 }  // namespace
 
 int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStructureLinks>& structures) {
-    ReadRunConfig(RequiredOption<std::string>(options, "configuration-file"));
-    InitScheduler(GetRunConfig().threads);
+    ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
 
     const bool extraSuperposition = options.count("p-extra-superposition") > 0;
 
@@ -88,7 +88,9 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
     const std::string base = OutputDirectory(outputPath) + prefix;
     const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "p-log-file"));
 
-    if (!PrepareOutputFolders({base + ".jmol", logPath})) return 1;
+    const tExtraOutputs extra = ReadExtraOutputs(options, "pairwise");
+
+    if (!PrepareOutputFolders({base + ".jmol", logPath, extra.jsonFile})) return 1;
 
     const std::optional<cRNAStructure> first = Load(spec1);
     if (!first) return 1;
@@ -120,6 +122,10 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
                         << "select */2" << "; color trace " << "BLUE" << "\n"
                         << "\n";
         script.Close();
+        const tPairwiseOutputs where{OutputDirectory(outputPath), prefix,
+                                     {"", spec1.pdbFile, spec1.dnaFile, spec1.chains},
+                                     {"", spec2.pdbFile, spec2.dnaFile, spec2.chains}};
+        WritePairwiseExtras(extra, where, *first, *second, result);
     } catch (const cMessageError& e) {
         std::cerr << e.what() << std::endl;
         return 1;

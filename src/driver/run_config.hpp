@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zelvanor {
 
@@ -26,6 +27,13 @@ struct tRunConfig {
 tRunConfig& GetRunConfig();
 
 // Fills the instance from a "Key: value" file; a file that cannot be opened changes nothing.
-void ReadRunConfig(const std::string& fileName);
+// Returns a warning for each line that is probably not what the user meant (an unknown key, a
+// value that does not read) and for a named file that cannot be opened; each says what is
+// used instead.
+std::vector<std::string> ReadRunConfig(const std::string& fileName);
+
+// The flows' first step: reads the file, reports its warnings on standard error and sizes the
+// task scheduler by its thread count.
+void ApplyRunConfig(const std::string& fileName);
 
 }  // namespace zelvanor

@@ -22,6 +22,10 @@ std::string LogPath(const std::string& outputPath, const std::string& logOption)
 // skipped.
 bool PrepareOutputFolders(const std::vector<std::string>& files);
 
+// Prints each text as "warning: <text>" on standard error. Warnings never change the
+// standard output, the files written or the exit status.
+void ReportWarnings(const std::vector<std::string>& warnings);
+
 // A millisecond wall clock.
 class cStopwatch {
 public:

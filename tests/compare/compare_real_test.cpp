@@ -1,6 +1,9 @@
 // Comparisons of the bundled RNA-Puzzles structures against the golden figures.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compare/comparison_job.hpp"
 #include "compare/compare_structures.hpp"
 #include "compare/gssu_match.hpp"
 
@@ -110,6 +114,74 @@ TEST(CompareRealData, GoldenPairsReproduce) {
         EXPECT_NEAR(r.translation.y, g.translation[1], 1e-5);
         EXPECT_NEAR(r.translation.z, g.translation[2], 1e-5);
     }
+}
+
+// Every number of a result in hexadecimal floating point, so that two runs agree on the text
+// exactly when they agree bit for bit.
+std::string Hex(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
+std::string ExactText(const tSuperpositionResult& r) {
+    std::string text = Hex(r.score);
+    for (const auto& row : r.rotation)
+        for (const double value : row) text += " " + Hex(value);
+    text += " " + Hex(r.translation.x) + " " + Hex(r.translation.y) + " " + Hex(r.translation.z);
+    text += " |";
+    for (const auto& [a, b] : r.alignedGssus) text += " " + std::to_string(a) + "-" + std::to_string(b);
+    text += " |";
+    for (const double value : r.gssuPairScores) text += " " + Hex(value);
+    text += " |";
+    for (const double value : r.rotationPenalties) text += " " + Hex(value);
+    text += " |";
+    for (const tPair& pair : r.triplet)
+        text += " " + std::to_string(pair.first.residueIndex) + "," + std::to_string(pair.second.residueIndex);
+    // The nearest-neighbour distances (two per nucleotide) enter as one digest of their bits.
+    std::uint64_t digest = 14695981039346656037ull;
+    for (const auto& set : r.nnSets)
+        for (const tNearestNeighbour& nn : set) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &nn.distance, sizeof bits);
+            digest = (digest ^ bits) * 1099511628211ull;
+        }
+    char digestText[20];
+    std::snprintf(digestText, sizeof digestText, "%016llx", static_cast<unsigned long long>(digest));
+    return text + " | " + std::to_string(r.nnSets[0].size()) + "," + std::to_string(r.nnSets[1].size()) + " " +
+           digestText;
+}
+
+// Each golden pair's finished result, then every GSSU pair result its search computed.
+std::vector<std::string> ExactFigures() {
+    std::vector<std::string> lines;
+    for (const tGoldenPair& g : GoldenPairs()) {
+        const cRNAStructure& first = Load(g.pdb1, g.chains1);
+        const cRNAStructure& second = Load(g.pdb2, g.chains2);
+        lines.push_back(g.pdb1 + " " + g.pdb2 + (g.extra ? " extra" : ""));
+        lines.push_back(ExactText(CompareStructures(first, second, tDravexParameters{}, g.extra)));
+        tComparisonJob job(&first, &second, "", "", true);
+        for (const auto& [cell, result] : job.pairResults)
+            lines.push_back(std::to_string(cell.first) + "," + std::to_string(cell.second) + " " + ExactText(result));
+    }
+    return lines;
+}
+
+// The figures written before the comparison engine was last reworked; any change of a bit in a
+// score, rotation, translation or nearest-neighbour distance shows here. On a difference the
+// figures of this build are written to exact_figures.actual in the working directory.
+TEST(CompareRealData, GoldenPairsAreBitIdenticalToTheRecordedFigures) {
+    std::ifstream in(std::string(ZELVANOR_TEST_DATA) + "/expected/exact/pairs.hex");
+    ASSERT_TRUE(in.good());
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line);) expected.push_back(line);
+    const std::vector<std::string> actual = ExactFigures();
+    if (actual != expected) {
+        std::ofstream out("exact_figures.actual");
+        for (const std::string& line : actual) out << line << "\n";
+    }
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) ASSERT_EQ(actual[i], expected[i]) << "line " << i + 1;
 }
 
 std::vector<std::string> BundledStructures() {

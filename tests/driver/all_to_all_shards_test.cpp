@@ -1,12 +1,12 @@
 #include "driver/all_to_all_shards.hpp"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <filesystem>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "../support/run_zelvanor.hpp"
 
@@ -34,7 +34,11 @@ std::string MatrixRows(const std::string& out) {
 TEST(AllToAllShards, ThreeShardsRunOutOfOrderMergeToTheUnshardedMatrix) {
     const cScratchDir dir;
     const std::string list = " --t-input-file sets/solutions.txt";
-    const tRun whole = RunZelvanor("-t" + list, kExamples, dir.Path());
+    const auto tables = [&](const std::string& stem) {
+        return " --tsv " + Quoted(dir / (stem + ".tsv")) + " --json " + Quoted(dir / (stem + ".json")) + " --svg " +
+               Quoted(dir / (stem + ".svg"));
+    };
+    const tRun whole = RunZelvanor("-t" + list + tables("whole"), kExamples, dir.Path());
     ASSERT_EQ(whole.status, 0) << whole.err;
     const std::string expected = MatrixRows(whole.out);
     ASSERT_EQ(SplitLines(expected).size(), 10u);
@@ -42,9 +46,8 @@ TEST(AllToAllShards, ThreeShardsRunOutOfOrderMergeToTheUnshardedMatrix) {
     std::string shardRows[4];
     for (const int k : {3, 1, 2}) {
         const std::string block = Quoted(dir / ("block" + std::to_string(k) + ".json"));
-        const tRun shard =
-            RunZelvanor("-t" + list + " --t-shard " + std::to_string(k) + "/3 --t-block-file " + block, kExamples,
-                        dir.Path());
+        const tRun shard = RunZelvanor("-t" + list + " --t-shard " + std::to_string(k) + "/3 --t-block-file " + block,
+                                       kExamples, dir.Path());
         ASSERT_EQ(shard.status, 0) << shard.err;
         EXPECT_EQ(shard.err, "");
         EXPECT_EQ(SplitLines(shard.out).back().rfind("Comparison time: ", 0), 0u) << shard.out;
@@ -54,10 +57,16 @@ TEST(AllToAllShards, ThreeShardsRunOutOfOrderMergeToTheUnshardedMatrix) {
     EXPECT_EQ(shardRows[1] + shardRows[2] + shardRows[3], expected);
     EXPECT_EQ(SplitLines(shardRows[3]).size(), 4u);
 
-    const tRun merged = RunZelvanor("-t --t-merge block2.json block3.json block1.json", dir.Path());
+    const tRun merged = RunZelvanor("-t --t-merge block2.json block3.json block1.json" + tables("merged"), dir.Path());
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(merged.err, "");
     EXPECT_EQ(merged.out, expected);
+    // The other forms of the matrix too.
+    for (const char* extension : {".tsv", ".json", ".svg"}) {
+        const std::string wholeForm = ReadFile(dir / (std::string("whole") + extension));
+        EXPECT_GT(wholeForm.size(), 100u) << extension;
+        EXPECT_EQ(ReadFile(dir / (std::string("merged") + extension)), wholeForm) << extension;
+    }
 }
 
 // Three small structures; "other" differs from "list" in its last structure only.
@@ -69,21 +78,26 @@ protected:
             return (kExamples / (stem + ".pdb")).string() + "\n" + (kExamples / (stem + ".out")).string() + "\n" +
                    chains + "\n";
         };
-        const std::string first = entry("puzzles/rp01/1_solution_0_rpr", "AB") + "\n" +
-                                  entry("puzzles/rp21/21_solution_2_rpr", "A") + "\n";
+        const std::string first =
+            entry("puzzles/rp01/1_solution_0_rpr", "AB") + "\n" + entry("puzzles/rp21/21_solution_2_rpr", "A") + "\n";
         WriteFile(*dir_ / "list.txt", first + entry("puzzles/rp01/1_bujnicki_1_rpr", "AB"));
         WriteFile(*dir_ / "other.txt", first + entry("puzzles/rp01/1_bujnicki_2_rpr", "AB"));
-        for (const auto& [list, shard, block] : std::vector<std::array<std::string, 3>>{
-                 {"list.txt", "1/3", "a1.json"},
-                 {"list.txt", "2/3", "a2.json"},
-                 {"list.txt", "3/3", "a3.json"},
-                 {"list.txt", "2/2", "half2.json"},
-                 {"other.txt", "3/3", "other3.json"}}) {
-            const tRun run = RunZelvanor("-t --t-input-file " + list + " --t-shard " + shard + " --t-block-file " + block,
-                                         dir_->Path());
+        for (const auto& [list, shard, block] :
+             std::vector<std::array<std::string, 3>>{{"list.txt", "1/3", "a1.json"},
+                                                     {"list.txt", "2/3", "a2.json"},
+                                                     {"list.txt", "3/3", "a3.json"},
+                                                     {"list.txt", "2/2", "half2.json"},
+                                                     {"other.txt", "3/3", "other3.json"}}) {
+            const tRun run = RunZelvanor(
+                "-t --t-input-file " + list + " --t-shard " + shard + " --t-block-file " + block, dir_->Path());
             ASSERT_EQ(run.status, 0) << run.err;
         }
         WriteFile(*dir_ / "cut.json", ReadFile(*dir_ / "a2.json").substr(0, 200));
+        const std::string header = R"({"format":"zelvanor all-to-all block","version":1,"list":"list.txt",)"
+                                   R"("fingerprint":"f","structures":1,"names":["a"],)";
+        WriteFile(*dir_ / "far.json", header + R"("first_row":1e20,"last_row":1,"rows":[]})");
+        WriteFile(*dir_ / "short.json",
+                  header + R"("first_row":1,"last_row":1,"rows":[{"text":"0.0000;","distances":[]}]})");
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -105,18 +119,26 @@ TEST_F(AllToAllMergeRefuses, IncompleteOrInconsistentBlocksWithAMessageNamingThe
         {"a1.json a3.json",
          "no block holds row 2 of the 3 rows of list.txt (blocks given: a1.json, a3.json); compute the missing shards "
          "and merge again with their blocks."},
-        {"a3.json", "no block holds rows 1 to 2 of the 3 rows of list.txt (blocks given: a3.json); compute the "
-                    "missing shards and merge again with their blocks."},
-        {"a1.json a2.json a3.json half2.json", "a2.json and half2.json both hold row 2; give the block of each shard once."},
+        {"a3.json",
+         "no block holds rows 1 to 2 of the 3 rows of list.txt (blocks given: a3.json); compute the "
+         "missing shards and merge again with their blocks."},
+        {"a1.json a2.json a3.json half2.json",
+         "a2.json and half2.json both hold row 2; give the block of each shard once."},
         {"a1.json half2.json a3.json", "half2.json and a3.json both hold row 3; give the block of each shard once."},
         {"a1.json a1.json a2.json a3.json", "a1.json and a1.json both hold row 1; give the block of each shard once."},
         {"a1.json a2.json other3.json",
          "other3.json holds rows of another structure list than a1.json (other.txt, 3 structures, fingerprint "},
         {"a1.json cut.json a3.json",
          "cut.json is not an all-to-all block written by 'zelvanor -t --t-shard' (it is not complete JSON)."},
-        {"a1.json list.txt", "list.txt is not an all-to-all block written by 'zelvanor -t --t-shard' (it is not "
-                             "complete JSON)."},
+        {"a1.json list.txt",
+         "list.txt is not an all-to-all block written by 'zelvanor -t --t-shard' (it is not "
+         "complete JSON)."},
         {"a1.json missing.json a3.json", "the block file missing.json could not be opened."},
+        {"far.json",
+         "far.json is not an all-to-all block written by 'zelvanor -t --t-shard' (first_row is not a count)."},
+        {"short.json",
+         "short.json is not an all-to-all block written by 'zelvanor -t --t-shard' (a row does not hold "
+         "one distance per structure)."},
     };
     for (const tCase& c : cases) {
         const tRun run = Merge(c.blocks);
@@ -173,33 +195,52 @@ TEST(AllToAllShards, MalformedShardRequestsAreUsageErrors) {
     const cScratchDir dir;
     const std::string hint = "\nRun 'zelvanor --help' for the options.\n";
     for (const char* shard : {"0/3", "4/3", "3", "a/b", "1/0", "-1/3", "2/3/4"}) {
-        const tRun run = RunZelvanor("-t --t-input-file list.txt --t-block-file b.json --t-shard " + std::string(shard),
-                                     dir.Path());
+        const tRun run =
+            RunZelvanor("-t --t-input-file list.txt --t-block-file b.json --t-shard " + std::string(shard), dir.Path());
         EXPECT_EQ(run.status, 2) << shard;
         EXPECT_EQ(run.out, "") << shard;
-        EXPECT_EQ(run.err, "the option '--t-shard' takes K/N, the K-th of N shares of the rows with 1 <= K <= N "
-                           "(for example 2/3), not '" + std::string(shard) + "'" + hint);
+        EXPECT_EQ(run.err,
+                  "the option '--t-shard' takes K/N, the K-th of N shares of the rows with 1 <= K <= N "
+                  "(for example 2/3), not '" +
+                      std::string(shard) + "'" + hint);
     }
     const tRun noBlock = RunZelvanor("-t --t-input-file list.txt --t-shard 1/2", dir.Path());
     EXPECT_EQ(noBlock.status, 2);
     EXPECT_EQ(noBlock.err,
               "the option '--t-shard' needs '--t-block-file' to name the file its rows are written to" + hint);
+    const tRun table =
+        RunZelvanor("-t --t-input-file list.txt --t-shard 1/2 --t-block-file b.json --tsv m.tsv", dir.Path());
+    EXPECT_EQ(table.status, 2);
+    EXPECT_EQ(table.err,
+              "a shard holds only some rows; give '--tsv', '--json' and '--svg' to the '--t-merge' run" + hint);
     const tRun both = RunZelvanor("-t --t-merge a.json --t-shard 1/2 --t-block-file b.json", dir.Path());
     EXPECT_EQ(both.status, 2);
-    EXPECT_EQ(both.err, "the option '--t-merge' joins blocks; it cannot be combined with '--t-shard' or "
-                        "'--t-block-file'" + hint);
+    EXPECT_EQ(both.err,
+              "the option '--t-merge' joins blocks; it cannot be combined with '--t-shard' or "
+              "'--t-block-file'" +
+                  hint);
 }
 
 TEST(AllToAllShards, UnwritableBlockFileFailsWithoutClaimingSuccess) {
     const cScratchDir dir;
     WriteFile(dir / "one.txt", (kExamples / "puzzles/rp21/21_solution_2_rpr.pdb").string() + "\n" +
                                    (kExamples / "puzzles/rp21/21_solution_2_rpr.out").string() + "\nA\n");
-    const tRun run =
-        RunZelvanor("-t --t-input-file one.txt --t-shard 1/1 --t-block-file no_such_folder/b.json", dir.Path());
+    // A folder that cannot be created is refused before any work.
+    WriteFile(dir / "plain", "a file, not a folder\n");
+    const tRun early = RunZelvanor("-t --t-input-file one.txt --t-shard 1/1 --t-block-file plain/b.json", dir.Path());
+    EXPECT_EQ(early.status, 1);
+    EXPECT_EQ(early.out, "");
+    EXPECT_EQ(early.err.rfind("Cannot create the output folder plain: ", 0), 0u) << early.err;
+    // A write that fails after the file opened.
+    const tRun run = RunZelvanor("-t --t-input-file one.txt --t-shard 1/1 --t-block-file /dev/full", dir.Path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "There was a problem writing the all-to-all block: the block file no_such_folder/b.json could "
-                       "not be written; check that its folder exists and can be written to.\n");
+    EXPECT_EQ(run.err,
+              "There was a problem writing the all-to-all block: Cannot write /dev/full: No space left on device\n");
     EXPECT_EQ(run.out.find("Comparison time"), std::string::npos) << run.out;
+    // A missing folder is created.
+    const tRun made = RunZelvanor("-t --t-input-file one.txt --t-shard 1/1 --t-block-file new/b.json", dir.Path());
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "new" / "b.json"));
 }
 
 // More shards than rows: the extra blocks are empty and the merge still gives every row once.

@@ -83,6 +83,15 @@ const std::vector<tOptionRow> kOptions = {
     {"p-extra-superposition", "s", kFlag,
      "Flag allowing to run an extra RMSD superposition after DRAVEX with alignmnent defined by mutual nearest neighbors "
      "of DRAVEX's structural superposition."},
+    {"json", "", kText, "Write the results of the task as JSON to this file as well (every task)."},
+    {"tsv", "", kText,
+     "All-to-all: write the distance matrix with the structure names as a tab-separated table to this file."},
+    {"svg", "", kText,
+     "All-to-all: draw the matrix as a clustered heat map; average: draw the merge tree. The SVG picture goes to this "
+     "file."},
+    {"pymol", "", kFlag, "Pairwise and average: write a PyMOL script (.pml) beside the Jmol script."},
+    {"chimerax", "", kFlag, "Pairwise and average: write a ChimeraX script (.cxc) beside the Jmol script."},
+    {"progress", "", kFlag, "Show the progress of long runs on standard error even when it is not a terminal."},
 };
 
 TEST(AllowedOptions, EveryOptionHasItsNamesValueAndDescriptionVerbatim) {
@@ -132,6 +141,7 @@ TEST(HelpText, NoArgumentsOrHelpPrintTheGroupsInOrder) {
         "onto the average structure:\n",
         "\nOptions for aligning a set of RNA structures to an average structure:\n",
         "\nOptions for comparison of two average structures.:\n",
+        "\nAdditional results (files for other programs, pictures, progress):\n",
     };
     std::size_t at = 0;
     for (const std::string& caption : captions) {
@@ -151,7 +161,9 @@ TEST(HelpText, NoArgumentsOrHelpPrintTheGroupsInOrder) {
          })
         EXPECT_NE(help.find(line), std::string::npos) << line;
     // The description ends with a line end and the frame adds one more.
-    const std::string tail = "                                   DRAVEX's structural superposition.\n\n";
+    EXPECT_NE(help.find("                                   DRAVEX's structural superposition.\n\nAdditional"),
+              std::string::npos);
+    const std::string tail = "                                   error even when it is not a terminal.\n\n";
     ASSERT_GE(help.size(), tail.size());
     EXPECT_EQ(help.substr(help.size() - tail.size()), tail);
 

@@ -427,6 +427,7 @@ TEST(PairwiseXmlTask, RelativeNamesFollowTheTaskFileAndParametersApply) {
 TEST(PairwiseXmlTask, FewerThanTwoStructuresStopTheRun) {
     cScratchDir dir;
     fs::create_directories(dir / "results");
+    WriteFile(dir / "run.cfg", "Threads: 1\n");
     for (int count : {0, 1}) {
         WriteFile(dir / "task.xml", PairTask("", "", count));
         const auto run = RunZelvanor("-x task.xml", dir.Path());

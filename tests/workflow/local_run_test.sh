@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Snakemake workflow run on this machine with 2 cores, 3 shards, over the bundled
-# solutions, must give byte for byte the matrix rows of an unsharded run.
+# solutions, must give byte for byte the matrix rows and the table of an unsharded run.
 # Usage: local_run_test.sh ZELVANOR REPOSITORY. Exit 77 (skipped) without snakemake.
 set -euo pipefail
 zelvanor=$1
@@ -16,7 +16,8 @@ trap 'rm -rf "$scratch"' EXIT
 # examples/ through a relative base.
 ln -s "$repository/examples" "$scratch/examples"
 
-(cd "$repository/examples" && "$zelvanor" -t --t-input-file sets/solutions.txt) | grep ';$' >"$scratch/expected.txt"
+(cd "$repository/examples" && "$zelvanor" -t --t-input-file sets/solutions.txt --tsv "$scratch/expected.tsv") |
+  grep ';$' >"$scratch/expected.txt"
 [ "$(wc -l <"$scratch/expected.txt")" -eq 10 ]
 
 if ! snakemake -s "$repository/workflow/Snakefile" --directory "$scratch" --cores 2 \
@@ -27,4 +28,6 @@ if ! snakemake -s "$repository/workflow/Snakefile" --directory "$scratch" --core
 fi
 ls "$scratch"/results/blocks/{1,2,3}.json >/dev/null
 cmp "$scratch/expected.txt" "$scratch/results/matrix.txt"
+cmp "$scratch/expected.tsv" "$scratch/results/matrix.tsv"
+[ -s "$scratch/results/matrix.json" ] && [ -s "$scratch/results/matrix.svg" ]
 echo "the workflow's matrix equals the unsharded run's"

@@ -1,0 +1,147 @@
+#include "compare/nearest_scan.hpp"
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace zelvanor {
+
+namespace {
+
+// Every column array is padded to whole groups of kPadding, the widest lane count used.
+constexpr int kPadding = 4;
+
+// A square below best * kClearlySmaller has a root below best's root: the two correctly
+// rounded roots differ by more than the rounding of either.
+constexpr double kClearlySmaller = 1.0 - 8.0 * std::numeric_limits<double>::epsilon();
+
+// The vector pass over one row, as many doubles per step as tLanes holds: the row's squares, their
+// smallest value per lane, and the columns' best squares and rows. Returns whether some
+// column's new square may tie its best root and must be settled one by one. Instantiated
+// inside functions compiled for different instruction sets; the arithmetic is the same IEEE
+// operation sequence in each, so the results are identical.
+using tDouble2 = double __attribute__((vector_size(2 * sizeof(double))));
+using tMask2 = long long __attribute__((vector_size(2 * sizeof(long long))));
+using tDouble4 = double __attribute__((vector_size(4 * sizeof(double))));
+using tMask4 = long long __attribute__((vector_size(4 * sizeof(long long))));
+
+template <class tLanes, class tMask>
+[[gnu::always_inline]] inline bool VectorPass(const double* x, const double* y, const double* z, int padded,
+                                              const t3DCoords& p, long long row, double* square,
+                                              double* columnSquare, long long* columnIndex, double& smallest) {
+    constexpr int kLanes = sizeof(tLanes) / sizeof(double);
+    tLanes px, py, pz, factor, rowBest;
+    tMask rows, unsettled;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        px[lane] = p.x;
+        py[lane] = p.y;
+        pz[lane] = p.z;
+        factor[lane] = kClearlySmaller;
+        rowBest[lane] = HUGE_VAL;
+        rows[lane] = row;
+        unsettled[lane] = 0;
+    }
+    for (int m = 0; m < padded; m += kLanes) {
+        tLanes dx, dy, dz, best;
+        tMask index;
+        std::memcpy(&dx, x + m, sizeof dx);
+        std::memcpy(&dy, y + m, sizeof dy);
+        std::memcpy(&dz, z + m, sizeof dz);
+        std::memcpy(&best, columnSquare + m, sizeof best);
+        std::memcpy(&index, columnIndex + m, sizeof index);
+        dx -= px;
+        dy -= py;
+        dz -= pz;
+        const tLanes s = dx * dx + dy * dy + dz * dz;
+        std::memcpy(square + m, &s, sizeof s);
+        rowBest = s < rowBest ? s : rowBest;
+        // A clearly smaller square moves the column's row at once.
+        const tMask clearly = s < best * factor;
+        unsettled |= (s < best) & ~clearly;
+        const tLanes newBest = clearly ? s : best;
+        const tMask newIndex = clearly ? rows : index;
+        std::memcpy(columnSquare + m, &newBest, sizeof newBest);
+        std::memcpy(columnIndex + m, &newIndex, sizeof newIndex);
+    }
+    long long any = 0;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        any |= unsettled[lane];
+        if (rowBest[lane] < smallest) smallest = rowBest[lane];
+    }
+    return any != 0;
+}
+
+__attribute__((target("avx2"))) bool VectorPassAvx2(const double* x, const double* y, const double* z, int padded,
+                                                    const t3DCoords& p, long long row, double* square,
+                                                    double* columnSquare, long long* columnIndex, double& smallest) {
+    return VectorPass<tDouble4, tMask4>(x, y, z, padded, p, row, square, columnSquare, columnIndex, smallest);
+}
+
+bool VectorPassBasic(const double* x, const double* y, const double* z, int padded, const t3DCoords& p,
+                     long long row, double* square, double* columnSquare, long long* columnIndex, double& smallest) {
+    return VectorPass<tDouble2, tMask2>(x, y, z, padded, p, row, square, columnSquare, columnIndex, smallest);
+}
+
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
+void cNearestScan::Resize(int columns) {
+    const std::size_t size = static_cast<std::size_t>((std::max(columns, 0) + kPadding - 1) / kPadding * kPadding);
+    x_.assign(size, 0.0);
+    y_.assign(size, 0.0);
+    z_.assign(size, 0.0);
+    square_.assign(size, 0.0);
+    columnSquare_.assign(size, HUGE_VAL);
+    columnIndex_.assign(size, -1);
+}
+
+void cNearestScan::PlaceColumns(const tMatrix3& rotation, const t3DCoords& translation,
+                                const std::vector<t3DCoords>& points, int count) {
+    count_ = count;
+    padded_ = (count + kPadding - 1) / kPadding * kPadding;
+    for (int m = 0; m < count; ++m) {
+        const t3DCoords placed = Transform(rotation, translation, points[m]);
+        x_[m] = placed.x;
+        y_[m] = placed.y;
+        z_[m] = placed.z;
+    }
+    // Padding lies infinitely far away: its squares never win.
+    for (int m = count; m < padded_; ++m) x_[m] = y_[m] = z_[m] = HUGE_VAL;
+    for (int m = 0; m < padded_; ++m) {
+        columnSquare_[m] = HUGE_VAL;
+        columnIndex_[m] = -1;
+    }
+}
+
+cNearestScan::tNearest cNearestScan::ScanRow(const t3DCoords& p, int row) {
+    double smallest = HUGE_VAL;
+    const bool unsettled =
+        (kAvx2 ? VectorPassAvx2 : VectorPassBasic)(x_.data(), y_.data(), z_.data(), padded_, p, row, square_.data(),
+                                                   columnSquare_.data(), columnIndex_.data(), smallest);
+    // A column whose new square may tie its best root moves only when the root is smaller.
+    if (unsettled) {
+        for (int m = 0; m < count_; ++m) {
+            const double s = square_[m];
+            if (s < columnSquare_[m]) {
+                if (std::sqrt(s) < std::sqrt(columnSquare_[m])) columnIndex_[m] = row;
+                columnSquare_[m] = s;
+            }
+        }
+    }
+
+    tNearest nearest;
+    if (!(smallest < HUGE_VAL)) return nearest;
+    // The first index whose root ties the smallest root.
+    const double root = std::sqrt(smallest);
+    for (int m = 0; m < count_; ++m)
+        if (!(smallest < square_[m] * kClearlySmaller) && std::sqrt(square_[m]) == root) {
+            nearest.index = m;
+            nearest.square = smallest;
+            break;
+        }
+    return nearest;
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include <boost/program_options/options_description.hpp>
+
+#include "driver/task_services.hpp"
+
+namespace zelvanor {
+
+// The results a task writes on request besides its own files: JSON, a TSV table, an SVG
+// picture, PyMOL and ChimeraX scripts, and whether to show progress on standard error.
+struct tExtraOutputs {
+    std::string jsonFile;
+    std::string tsvFile;
+    std::string svgFile;
+    bool pymol = false;
+    bool chimerax = false;
+    bool progress = false;  // shown anyway when standard error is a terminal
+};
+
+// The option group of the extra outputs, shown last in the help.
+boost::program_options::options_description ExtraOutputOptions();
+
+// Reads the group. A file option that the task cannot honour ends the run as a usage error
+// (cUsageError) rather than being silently ignored. task: "pairwise", "all-to-all",
+// "average" or "align".
+tExtraOutputs ReadExtraOutputs(const tOptionMap& options, const std::string& task);
+
+// Turns the file names of the group into absolute ones, so that they stay relative to the
+// directory the user ran the program in when an XML task moves the working directory.
+void AnchorExtraOutputFiles(tOptionMap& options);
+
+}  // namespace zelvanor

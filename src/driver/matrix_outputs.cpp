@@ -1,0 +1,25 @@
+#include "driver/matrix_outputs.hpp"
+
+#include <iostream>
+
+#include "driver/svg_heatmap.hpp"
+#include "driver/task_services.hpp"
+#include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
+
+namespace zelvanor {
+
+bool WriteRequestedMatrixFiles(const tExtraOutputs& extra, const tNamedMatrix& matrix) {
+    if (!PrepareOutputFolders({extra.tsvFile, extra.jsonFile, extra.svgFile})) return false;
+    try {
+        if (!extra.tsvFile.empty()) WriteTextFile(extra.tsvFile, MatrixTsv(matrix));
+        if (!extra.jsonFile.empty()) WriteTextFile(extra.jsonFile, MatrixJson(matrix));
+        if (!extra.svgFile.empty()) WriteTextFile(extra.svgFile, HeatmapSvg(matrix));
+    } catch (const cMessageError& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,21 @@
+#include "structure/input_paths.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+namespace zelvanor {
+
+bool IsFolder(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
+}
+
+std::string RelativePathNote(const std::string& path) {
+    if (path.empty() || std::filesystem::path(path).is_absolute()) return std::string();
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return std::string();
+    return " Relative paths are resolved against " + folder.string() + ".";
+}
+
+}  // namespace zelvanor
