@@ -126,8 +126,9 @@ int Dispatch(int argc, const char* const argv[]) {
     if (options.count("xml")) {
         const std::string taskFile = options["xml"].as<std::string>();
         try {
+            const tOptionMap commandLine = options;
             ReadXmlTask(taskFile, options, structures);
-            AnchorExtraOutputFiles(options);
+            CarryExtraOutputOptions(commandLine, options);
             // Relative names in the task (inputs, outputs, configuration, log) are meant
             // relative to the task file.
             boost::filesystem::current_path(boost::filesystem::absolute(taskFile).parent_path());

@@ -162,6 +162,18 @@ TEST(PairwiseExtras, JsonHoldsTheGoldenFiguresAndTheOwnFilesStayTheSame) {
     EXPECT_NE(pymol.out.find("COUNT 2 " + std::to_string(atoms) + "\n"), std::string::npos) << pymol.out << pymol.err;
 }
 
+// An XML task replaces the command line's task options, but the extra outputs given beside
+// it still apply, their files named relative to where the program was started.
+TEST(PairwiseExtras, AnXmlTaskKeepsTheExtraOutputsOfTheCommandLine) {
+    cScratchDir dir;
+    const tRun run = RunZelvanor("-x " + Quoted(kExamples + "/pairwise/task.xml") + " --json result.json --progress",
+                                 dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(ReadFile(dir / "result.json"));
+    EXPECT_NE(run.out.find("Distance: " + Printed(json.at("distance").get<double>()) + "\n"), std::string::npos);
+    EXPECT_EQ(json.at("first").at("pdb_file"), "../puzzles/rp01/1_solution_0_rpr.pdb");
+}
+
 const std::string kAverageArguments =
     "-a -c average/average.cfg --a-input-file sets/rp21.txt --a-output-file-prefix rp21 --a-align-threshold 4 ";
 
