@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build demo test sanitize bench clean
+.PHONY: all bootstrap configure build demo test sanitize fuzz bench clean
 
 all: build
 
@@ -37,5 +37,9 @@ sanitize: bootstrap
 bench: build
 	./bench/run_benchmarks.sh $(BUILD)
 
+# Each fuzz target for FUZZ_SECONDS seconds (default 60), built with clang in build-fuzz/.
+fuzz: bootstrap
+	JOBS=$(JOBS) ./scripts/fuzz
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-sanitize build-fuzz

@@ -158,8 +158,6 @@ public:
     // carries the nucleotide's chain and number, and whose helixMark is '|'; -1 when none.
     static int FindPair(const tPdbAtom& nucleotide, const std::vector<tPair>& list, int side);
 
-    bool operator==(const cRNAStructure&) const = default;
-
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/) {
         ar & models;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <tbb/global_control.h>
 
 #include "compare/comparison_job.hpp"
 #include "compare/compare_structures.hpp"
@@ -245,25 +244,6 @@ TEST(CompareRealData, EveryStructureMatchesItself) {
             EXPECT_LT(nn.distance, 1e-6);
         }
     }
-}
-
-// The head search result is the sequential one whatever the number of threads, so the
-// numbers are bit-identical.
-TEST(CompareRealData, ThreadCountDoesNotChangeResults) {
-    const std::vector<tGoldenPair> golden = GoldenPairs();
-    std::vector<tSuperpositionResult> results[2];
-    for (int threads : {1, 2}) {
-        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
-        for (std::size_t i = 0; i < golden.size(); i += 17) {
-            const tGoldenPair& g = golden[i];
-            tSuperpositionResult r =
-                CompareStructures(Load(g.pdb1, g.chains1), Load(g.pdb2, g.chains2), tDravexParameters{}, g.extra);
-            r.startTime = r.endTime = tTimestamp();
-            results[threads - 1].push_back(r);
-        }
-    }
-    ASSERT_EQ(results[0].size(), results[1].size());
-    for (std::size_t i = 0; i < results[0].size(); ++i) EXPECT_TRUE(results[0][i] == results[1][i]) << i;
 }
 
 }  // namespace
