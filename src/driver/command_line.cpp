@@ -126,7 +126,13 @@ int Dispatch(int argc, const char* const argv[]) {
     if (options.count("xml")) {
         const std::string taskFile = options["xml"].as<std::string>();
         try {
-            ReadXmlTask(taskFile, options, structures);
+            std::vector<std::string> warnings;
+            ReadXmlTask(taskFile, options, structures, &warnings);
+            for (const auto& [name, value] : options)
+                if (allowed.find_nothrow(name, false) == nullptr && !value.empty())
+                    warnings.push_back(taskFile + ": the argument \"" + name +
+                                       "\" is not an option of this program; it is ignored. Check its spelling.");
+            ReportWarnings(warnings);
             AnchorExtraOutputFiles(options);
             // Relative names in the task (inputs, outputs, configuration, log) are meant
             // relative to the task file.

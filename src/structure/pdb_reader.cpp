@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "structure/input_paths.hpp"
 #include "structure/message_error.hpp"
 #include "structure/residue_key_text.hpp"
 #include "structure/rna_structure.hpp"
@@ -57,8 +58,12 @@ void cPdbStructure::Read(const std::string& path) {
     connections.clear();
 
     std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) ThrowComposed(path + " could not be opened.");
+    if (!in.is_open()) ThrowComposed(CannotOpenText(path));
+    // A folder opens like a file; reading it fails, and no atoms must not pass for a file
+    // without nucleotides.
+    if (IsFolder(path)) ThrowComposed(CannotReadText(path));
     Parse(in);
+    if (in.bad()) ThrowComposed(CannotReadText(path));
     if (name.empty()) name = path;
 }
 

@@ -131,9 +131,12 @@ public:
     tModels ntResidues;  // [model][chain][residue]: C4' atom, else P atom
 
     cRNAStructure() = default;
-    // Loads a structure from its PDB file and 3DNA base-pair list. Throws cMessageError.
+    // Loads a structure from its PDB file and 3DNA base-pair list. Throws cMessageError. When
+    // `warnings` is given, what is legal but probably not meant (a chain without nucleotides,
+    // a range that selects nothing, pairs that name no residue of the file) is added to it.
     cRNAStructure(const std::string& pdbPath, const std::string& dnaPath, const std::string& chains,
-                  const std::string& exclusions, const std::string& ranges);
+                  const std::string& exclusions, const std::string& ranges,
+                  std::vector<std::string>* warnings = nullptr);
 
     // Chains of model 0 of ntResidues concatenated in chain order.
     std::vector<tPdbAtom> GetAllNtResidues() const;
