@@ -23,7 +23,11 @@ tool: configure
 
 demo: tool
 	@mkdir -p examples/pairwise/out
-	./$(BUILD)/zelvanor -x examples/pairwise/task.xml
+	./$(BUILD)/zelvanor -x examples/pairwise/task.xml --json examples/pairwise/out/result.json --pymol --chimerax
+	@echo "Wrote examples/pairwise/out/: the two PDB files, the Jmol, PyMOL (.pml) and ChimeraX (.cxc) scripts, the XML log and result.json"
+	cd examples && ../$(BUILD)/zelvanor -t --t-input-file sets/solutions.txt \
+		--tsv all-to-all/out/solutions.tsv --svg all-to-all/out/solutions.svg
+	@echo "Wrote examples/all-to-all/out/solutions.tsv (the matrix with names) and solutions.svg (clustered heat map)"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -126,6 +126,7 @@ int Dispatch(int argc, const char* const argv[]) {
     if (options.count("xml")) {
         const std::string taskFile = options["xml"].as<std::string>();
         try {
+            const tOptionMap commandLine = options;
             std::vector<std::string> warnings;
             ReadXmlTask(taskFile, options, structures, &warnings);
             for (const auto& [name, value] : options)
@@ -133,7 +134,7 @@ int Dispatch(int argc, const char* const argv[]) {
                     warnings.push_back(taskFile + ": the argument \"" + name +
                                        "\" is not an option of this program; it is ignored. Check its spelling.");
             ReportWarnings(warnings);
-            AnchorExtraOutputFiles(options);
+            CarryExtraOutputOptions(commandLine, options);
             // Relative names in the task (inputs, outputs, configuration, log) are meant
             // relative to the task file.
             boost::filesystem::current_path(boost::filesystem::absolute(taskFile).parent_path());

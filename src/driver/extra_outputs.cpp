@@ -1,5 +1,7 @@
 #include "driver/extra_outputs.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include <boost/filesystem.hpp>
@@ -66,12 +68,17 @@ tExtraOutputs ReadExtraOutputs(const tOptionMap& options, const std::string& tas
     return extra;
 }
 
-void AnchorExtraOutputFiles(tOptionMap& options) {
-    for (const char* option : kFileOptions) {
-        auto it = options.find(option);
-        if (it == options.end() || it->second.empty()) continue;
-        const std::string name = it->second.as<std::string>();
-        if (!name.empty()) it->second.value() = boost::filesystem::absolute(name).string();
+void CarryExtraOutputOptions(const tOptionMap& commandLine, tOptionMap& task) {
+    for (const char* option : {"json", "tsv", "svg", "pymol", "chimerax", "progress"}) {
+        const auto it = commandLine.find(option);
+        if (it == commandLine.end()) continue;
+        po::variable_value value = it->second;
+        const bool isFile = std::find(std::begin(kFileOptions), std::end(kFileOptions), std::string(option)) !=
+                            std::end(kFileOptions);
+        if (isFile && !value.empty() && !value.as<std::string>().empty())
+            value.value() = boost::filesystem::absolute(value.as<std::string>()).string();
+        task.erase(option);
+        task.insert(std::make_pair(std::string(option), value));
     }
 }
 

@@ -27,8 +27,9 @@ boost::program_options::options_description ExtraOutputOptions();
 // "average" or "align".
 tExtraOutputs ReadExtraOutputs(const tOptionMap& options, const std::string& task);
 
-// Turns the file names of the group into absolute ones, so that they stay relative to the
-// directory the user ran the program in when an XML task moves the working directory.
-void AnchorExtraOutputFiles(tOptionMap& options);
+// An XML task replaces the command line's options with its own; the options of this group
+// given on the command line are carried over into the task's, their file names made absolute
+// so that they stay relative to the directory the user ran the program in.
+void CarryExtraOutputOptions(const tOptionMap& commandLine, tOptionMap& task);
 
 }  // namespace zelvanor

@@ -66,7 +66,8 @@ tJson ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& fi
     json["identical_aligned_nucleotides"] = agreement.exact;
     tJson rotation = tJson::array();
     for (int r = 0; r < 3; ++r)
-        rotation.push_back({Number(result.rotation[r][0]), Number(result.rotation[r][1]), Number(result.rotation[r][2])});
+        rotation.push_back(
+            {Number(result.rotation[r][0]), Number(result.rotation[r][1]), Number(result.rotation[r][2])});
     json["rotation"] = rotation;
     json["translation"] = {Number(result.translation.x), Number(result.translation.y), Number(result.translation.z)};
     tJson gssus = tJson::array();
@@ -125,7 +126,8 @@ tJson AlignmentJson(const tAverageRun& run) {
     }
     int nearest = 0;
     for (std::size_t i = 1; i < count; ++i)
-        if (run.result->distances[i] < run.result->distances[static_cast<std::size_t>(nearest)]) nearest = static_cast<int>(i);
+        if (run.result->distances[i] < run.result->distances[static_cast<std::size_t>(nearest)])
+            nearest = static_cast<int>(i);
     const std::string text = BuildAlignmentText(*run.set, collector, nearest, run.alignThreshold, *run.result);
 
     // The text has one line per input and six characters per column.
@@ -171,7 +173,8 @@ std::string AverageJson(const tAverageRun& run) {
     json["merge_tree"] = MergeTreeJson(result.mergeOrder, at);
     json["mean"] = Number(result.mean);
     json["deviation"] = Number(result.deviation);
-    json["average"] = {{"nucleotides", result.average.GetAllNtResidues().size()}, {"gssus", result.average.gssus.size()}};
+    json["average"] = {{"nucleotides", result.average.GetAllNtResidues().size()},
+                       {"gssus", result.average.gssus.size()}};
     tJson inputs = tJson::array();
     for (std::size_t i = 0; i < run.inputs.size(); ++i) {
         const cRNAStructure& input = run.set->Structure(static_cast<int>(i));

@@ -4,8 +4,8 @@
 
 #include "driver/svg_heatmap.hpp"
 #include "driver/task_services.hpp"
-#include "structure/output_file.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 
 namespace zelvanor {
 

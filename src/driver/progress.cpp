@@ -41,16 +41,17 @@ std::string cProgress::LineText(const std::string& what, long done, long total, 
     char rateText[32];
     std::snprintf(rateText, sizeof rateText, rate >= 10.0 ? "%.0f" : "%.2g", rate);
     text += ", " + std::string(rateText) + "/s";
-    if (done < total) text += ", about " + Duration(static_cast<double>(total - done) / rate) + " left";
-    else text += ", took " + Duration(seconds);
+    if (done < total)
+        text += ", about " + Duration(static_cast<double>(total - done) / rate) + " left";
+    else
+        text += ", took " + Duration(seconds);
     return text;
 }
 
 void cProgress::Advance() {
     const long done = done_.fetch_add(1) + 1;
     if (!enabled_) return;
-    const long long now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(tClock::now() - start_).count();
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(tClock::now() - start_).count();
     long long due = nextDrawMs_.load();
     if (now < due || !nextDrawMs_.compare_exchange_strong(due, now + kRedrawMs)) return;
     const std::unique_lock<std::mutex> lock(drawing_, std::try_to_lock);

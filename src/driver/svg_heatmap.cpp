@@ -23,7 +23,8 @@ constexpr double kTitleHeight = 50.0;
 constexpr std::size_t kMaxTooltips = 200;
 
 // A perceptually even ramp (dark blue = close, yellow = far) as five stops.
-constexpr std::array<std::array<int, 3>, 5> kRamp{{{68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}}};
+constexpr std::array<std::array<int, 3>, 5> kRamp{
+    {{68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}}};
 
 std::string RampColour(double fraction) {
     const double t = std::clamp(fraction, 0.0, 1.0) * static_cast<double>(kRamp.size() - 1);
@@ -60,10 +61,20 @@ std::string HeatmapSvg(const tNamedMatrix& matrix) {
     const std::vector<tClusterMerge> merges = AverageLinkage(SymmetrisedByMin(matrix.cells, n), n);
     const std::vector<int> order = LeafOrder(merges, n);
 
-    double largest = 0.0;
-    for (double value : matrix.cells)
-        if (std::isfinite(value)) largest = std::max(largest, value);
-    const double scale = largest > 0.0 ? largest : 1.0;
+    // The colours span the distances between different structures up to their 95th
+    // percentile, so that a few far outliers do not leave every other cell dark; larger
+    // distances take the last colour.
+    std::vector<double> offDiagonal;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            if (i != j && std::isfinite(matrix.At(i, j))) offDiagonal.push_back(matrix.At(i, j));
+    std::sort(offDiagonal.begin(), offDiagonal.end());
+    const double largest = offDiagonal.empty() ? 0.0 : offDiagonal.back();
+    const double top = offDiagonal.empty()
+                           ? 0.0
+                           : offDiagonal[static_cast<std::size_t>(0.95 * static_cast<double>(offDiagonal.size() - 1))];
+    const bool capped = top < largest;
+    const double scale = top > 0.0 ? top : 1.0;
 
     const double cell = std::clamp(std::floor(720.0 / std::max<double>(1.0, static_cast<double>(n))), 6.0, 28.0);
     const double font = std::clamp(cell * 0.7, 5.0, 13.0);
@@ -80,7 +91,7 @@ std::string HeatmapSvg(const tNamedMatrix& matrix) {
     const double legendX = mapX + side + labelSpace + 2.0 * kGap;
     const double legendHeight = std::max(side, 160.0);
     const double width = std::max(legendX + kLegendWidth + 70.0 + kMargin, 640.0);
-    const double height = mapY + std::max(side + std::max(labelSpace, 40.0), legendHeight + 20.0) + kMargin;
+    const double height = mapY + std::max(side + std::max(labelSpace, 40.0), legendHeight + 36.0) + kMargin;
 
     std::string svg = SvgHeader(width, height);
     svg += Text(kMargin, kMargin + 14.0, "Distances from row to column structure (lower = more similar)",
@@ -101,7 +112,8 @@ std::string HeatmapSvg(const tNamedMatrix& matrix) {
                    SvgNumber(mapY + cell * static_cast<double>(r)) + "\" width=\"" + SvgNumber(cell) + "\" height=\"" +
                    SvgNumber(cell) + "\" fill=\"" + fill + "\"";
             if (n <= kMaxTooltips)
-                svg += "><title>" + SvgEscaped(names[i] + " to " + names[j] + ": " + Fixed(value, 4)) + "</title></rect>\n";
+                svg += "><title>" + SvgEscaped(names[i] + " to " + names[j] + ": " + Fixed(value, 4)) +
+                       "</title></rect>\n";
             else
                 svg += "/>\n";
         }
@@ -116,15 +128,19 @@ std::string HeatmapSvg(const tNamedMatrix& matrix) {
         svg += Text(mapX + side + 4.0, mapY + middle, labels[i], " dominant-baseline=\"central\"");
         const double x = mapX + middle;
         const double y = mapY + side + 4.0;
-        svg += Text(x, y, labels[i],
-                    " dominant-baseline=\"central\" transform=\"rotate(90 " + SvgNumber(x) + " " + SvgNumber(y) + ")\"");
+        svg +=
+            Text(x, y, labels[i],
+                 " dominant-baseline=\"central\" transform=\"rotate(90 " + SvgNumber(x) + " " + SvgNumber(y) + ")\"");
     }
     svg += "</g>\n";
 
     // Dendrogram: height 0 at the map's edge, the root's height at the far left.
     if (!merges.empty()) {
-        const double top = merges.back().height;
-        const double span = top > 0.0 && std::isfinite(top) && top < std::numeric_limits<double>::max() ? top : 1.0;
+        const double rootHeight = merges.back().height;
+        const double span =
+            rootHeight > 0.0 && std::isfinite(rootHeight) && rootHeight < std::numeric_limits<double>::max()
+                ? rootHeight
+                : 1.0;
         std::vector<double> yOf(n + merges.size());
         std::vector<double> xOf(n + merges.size(), mapX - kGap);
         for (std::size_t r = 0; r < n; ++r)
@@ -169,9 +185,11 @@ std::string HeatmapSvg(const tNamedMatrix& matrix) {
         const double fraction = tick / 4.0;
         const double y = mapY + legendHeight * (1.0 - fraction);
         svg += "<g stroke=\"#222\">" + Line(legendX + kLegendWidth, y, legendX + kLegendWidth + 4.0, y) + "</g>\n";
-        svg += Text(legendX + kLegendWidth + 7.0, y, Fixed(largest * fraction, 2), " dominant-baseline=\"central\"");
+        const std::string label = (tick == 4 && capped ? "\u2265 " : "") + Fixed(scale * fraction, 2);
+        svg += Text(legendX + kLegendWidth + 7.0, y, label, " dominant-baseline=\"central\"");
     }
     svg += Text(legendX, mapY + legendHeight + 16.0, "distance", "");
+    if (capped) svg += Text(legendX, mapY + legendHeight + 30.0, "max " + Fixed(largest, 2), "");
     svg += "</g>\n</svg>\n";
     return svg;
 }

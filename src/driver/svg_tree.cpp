@@ -141,7 +141,8 @@ std::string MergeTreeSvg(const std::string& mergeOrder, const std::vector<std::s
     const double height = layout.top + kRowHeight * static_cast<double>(layout.leaves.size()) + 40.0 + kMargin;
 
     std::string svg = SvgHeader(width, height);
-    svg += Text(kMargin, kMargin + 14.0, "Merge tree of the average structure", " font-size=\"15\" font-weight=\"bold\"");
+    svg +=
+        Text(kMargin, kMargin + 14.0, "Merge tree of the average structure", " font-size=\"15\" font-weight=\"bold\"");
     svg += Text(kMargin, kMargin + 34.0,
                 "Inputs merged pairwise in neighbour-joining order (root on the left); bars: distance to the average",
                 " font-size=\"12\" fill=\"#444\"");

@@ -1,15 +1,15 @@
-#include <deque>
 #include <fstream>
-#include <iterator>
 #include <iostream>
-#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "structure/input_paths.hpp"
 #include "structure/message_error.hpp"
-#include "structure/residue_key_text.hpp"
+#include "structure/mmcif_reader.hpp"
+#include "structure/model_builder.hpp"
 #include "structure/rna_structure.hpp"
+#include "structure/structure_file.hpp"
 #include "structure/text_fields.hpp"
 
 namespace zelvanor {
@@ -40,11 +40,6 @@ tPdbAtom AtomFromLine(const std::string& line) {
     return atom;
 }
 
-// Chains are ordered by the character code of their identifier.
-struct ChainOrder {
-    bool operator()(char a, char b) const { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); }
-};
-
 }  // namespace
 
 void cPdbStructure::Read(const std::string& path) {
@@ -56,14 +51,27 @@ void cPdbStructure::Read(const std::string& path) {
     turns.clear();
     // Cleared as well so that reading a second file never merges bonds of the first.
     connections.clear();
+    chainNames = cChainNames();
 
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) ThrowComposed(CannotOpenText(path));
     // A folder opens like a file; reading it fails, and no atoms must not pass for a file
     // without nucleotides.
     if (IsFolder(path)) ThrowComposed(CannotReadText(path));
-    Parse(in);
-    if (in.bad()) ThrowComposed(CannotReadText(path));
+    if (structure_file::IsGzipped(in)) {
+        const std::string unpacked = structure_file::ReadGzipped(path);
+        if (structure_file::IsMmcif(unpacked)) {
+            ReadMmcif(unpacked, path, *this);
+        } else {
+            std::istringstream text(unpacked);
+            Parse(text);
+        }
+    } else if (structure_file::IsMmcif(in)) {
+        ReadMmcif(structure_file::ReadAll(in), path, *this);
+    } else {
+        Parse(in);
+        if (in.bad()) ThrowComposed(CannotReadText(path));
+    }
     if (name.empty()) name = path;
 }
 
@@ -90,13 +98,7 @@ void cPdbStructure::Parse(std::istream& in) {
 
 std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> cPdbStructure::ReadModel(
     const std::string& firstLine, std::istream& in) {
-    // Deques grow without moving the atoms already read; each chain is moved once at the end.
-    std::map<char, std::deque<tPdbAtom>, ChainOrder> atomsByChain;
-    std::map<char, std::vector<std::string>, ChainOrder> namesByChain;
-    // Residues already listed, keyed by ";" + number + "-" + chain + ";" (insertion code left out).
-    cResidueKeyText listed;
-    char rememberedAltLoc = '_';
-
+    cModelBuilder model;
     std::string line = firstLine;
     bool haveLine = true;
     while (haveLine) {
@@ -104,39 +106,11 @@ std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::strin
             std::cout << "\nWATCH OUT: " << name << " has wrong number of chains in one of it's models!" << std::endl;
             break;
         }
-        if (StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) {
-            const char altLoc = Column(line, 17);
-            bool accepted = true;
-            if (altLoc == ' ') {
-                rememberedAltLoc = '_';
-            } else {
-                if (rememberedAltLoc == '_') rememberedAltLoc = altLoc;
-                accepted = altLoc == rememberedAltLoc;
-            }
-            if (accepted) {
-                tPdbAtom atom = AtomFromLine(line);
-                const char chainId = atom.chainId;
-                std::string key = ";" + atom.residueNumber + "-" + chainId + ";";
-                std::string residueName = atom.residueName;
-                auto& chainAtoms = atomsByChain[chainId];
-                auto& chainNames = namesByChain[chainId];
-                chainAtoms.push_back(std::move(atom));
-
-                if (!listed.Contains(key)) {
-                    chainNames.push_back(std::move(residueName));
-                    listed.Append(key);
-                }
-            }
-        }
+        if ((StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) && model.Accepts(Column(line, 17)))
+            model.Add(AtomFromLine(line));
         haveLine = static_cast<bool>(std::getline(in, line));
     }
-
-    std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> model;
-    for (auto& [chainId, atoms] : atomsByChain) {
-        model.first.emplace_back(std::make_move_iterator(atoms.begin()), std::make_move_iterator(atoms.end()));
-        model.second.push_back(std::move(namesByChain[chainId]));
-    }
-    return model;
+    return model.Finish();
 }
 
 void cPdbStructure::ParseSecondaryStructure(const std::string& line) {

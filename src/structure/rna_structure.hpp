@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "structure/chain_names.hpp"
 #include "structure/pdb_records.hpp"
 
 namespace zelvanor {
@@ -99,11 +100,14 @@ public:
     std::vector<tPdbSheet> sheets;
     std::vector<tPdbTurn> turns;
     std::vector<tPdbConect> connections;
+    // Real names of the chains when the file names some with more than one character.
+    cChainNames chainNames;
 
     cPdbStructure() = default;
     explicit cPdbStructure(const std::string& path) { Read(path); }
 
-    // Empties the records, parses the file; the name falls back to the path as passed.
+    // Empties the records, reads the file (PDB or mmCIF, either possibly gzipped, told apart by
+    // content); the name falls back to the path as passed.
     // Throws the composed text path + " could not be opened." when the file cannot be opened.
     void Read(const std::string& path);
     void Parse(std::istream& in);

@@ -130,7 +130,7 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
                                       checks.AvailableChainsLine();
     if (models.empty()) ThrowComposed(noNucleotides);
 
-    if (!chains.empty()) SelectChains(chains);
+    if (!chains.empty()) SelectChains(chainNames.SelectedIds(chains, pdbPath));
     if (!ranges.empty()) ApplyRanges(ranges);
     if (!exclusions.empty()) ApplyExclusions(exclusions);
     PickRepresentativeAtoms();
@@ -245,6 +245,8 @@ void cRNAStructure::ReadPairs(const std::string& dnaPath, std::vector<tPair>& re
         while (std::getline(in, line) && !IsBlockEnd(line)) {
             tPair pair;
             if (!ParsePairLine(line, pair)) continue;
+            pair.first.chain = chainNames.IdText(pair.first.chain);
+            pair.second.chain = chainNames.IdText(pair.second.chain);
             locator.Locate(pair.first);
             locator.Locate(pair.second);
             readPairs.push_back(std::move(pair));

@@ -80,8 +80,9 @@ std::map<std::string, std::string> GoldenPair(const std::string& pdb1, const std
 // Loads a PyMOL script headless from its folder and reports "objects atoms". Debian's pymol
 // needs Debian's python3, which the search path may hide behind another one.
 tRun PymolCount(const std::filesystem::path& folder, const std::string& script) {
-    WriteFile(folder / "count.pml", "@" + script + "\nprint(\"COUNT\", len(cmd.get_names(\"objects\")), "
-                                    "cmd.count_atoms(\"all\"))\n");
+    WriteFile(folder / "count.pml", "@" + script +
+                                        "\nprint(\"COUNT\", len(cmd.get_names(\"objects\")), "
+                                        "cmd.count_atoms(\"all\"))\n");
     return RunShell("cd " + Quoted(folder) + " && PATH=/usr/bin:/bin pymol -cq count.pml", folder);
 }
 
@@ -123,8 +124,8 @@ TEST(PairwiseExtras, JsonHoldsTheGoldenFiguresAndTheOwnFilesStayTheSame) {
     EXPECT_EQ(json.at("second").at("chains"), "AB");
     EXPECT_EQ(json.at("first").at("nucleotides"), std::stoi(golden.at("nt_cnt1")));
     EXPECT_EQ(json.at("second").at("gssus"), std::stoi(golden.at("gssu_cnt2")));
-    for (const auto& [field, column] : std::map<std::string, std::string>{
-             {"p_value", "p-value"}, {"rmsd", "RMSD"}, {"psi", "PSI"}, {"pid", "PID"}})
+    for (const auto& [field, column] :
+         std::map<std::string, std::string>{{"p_value", "p-value"}, {"rmsd", "RMSD"}, {"psi", "PSI"}, {"pid", "PID"}})
         EXPECT_NEAR(json.at(field).get<double>(), std::stod(golden.at(column)), 1e-12) << field;
     EXPECT_EQ(json.at("aligned_nucleotides"), std::stoi(golden.at("cnt_aligned_nucleotides")));
     EXPECT_EQ(json.at("identical_aligned_nucleotides"), std::stoi(golden.at("cnt_exact_based_matches")));
@@ -161,17 +162,30 @@ TEST(PairwiseExtras, JsonHoldsTheGoldenFiguresAndTheOwnFilesStayTheSame) {
     EXPECT_NE(pymol.out.find("COUNT 2 " + std::to_string(atoms) + "\n"), std::string::npos) << pymol.out << pymol.err;
 }
 
+// An XML task replaces the command line's task options, but the extra outputs given beside
+// it still apply, their files named relative to where the program was started.
+TEST(PairwiseExtras, AnXmlTaskKeepsTheExtraOutputsOfTheCommandLine) {
+    cScratchDir dir;
+    const tRun run = RunZelvanor("-x " + Quoted(kExamples + "/pairwise/task.xml") + " --json result.json --progress",
+                                 dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(ReadFile(dir / "result.json"));
+    EXPECT_NE(run.out.find("Distance: " + Printed(json.at("distance").get<double>()) + "\n"), std::string::npos);
+    EXPECT_EQ(json.at("first").at("pdb_file"), "../puzzles/rp01/1_solution_0_rpr.pdb");
+}
+
 const std::string kAverageArguments =
     "-a -c average/average.cfg --a-input-file sets/rp21.txt --a-output-file-prefix rp21 --a-align-threshold 4 ";
 
 TEST(AverageExtras, JsonAndTreeMatchTheGoldenAverageAndTheOwnFilesStayTheSame) {
     cScratchDir dir;
-    const tRun plain = RunZelvanor(kAverageArguments + "--a-output-path " + Quoted(dir / "plain"), kExamples, dir.Path());
+    const tRun plain =
+        RunZelvanor(kAverageArguments + "--a-output-path " + Quoted(dir / "plain"), kExamples, dir.Path());
     ASSERT_EQ(plain.status, 0) << plain.err;
-    const tRun extra = RunZelvanor(kAverageArguments + "--a-output-path " + Quoted(dir / "extra") + " --json " +
-                                       Quoted(dir / "average.json") + " --svg " + Quoted(dir / "tree.svg") +
-                                       " --pymol --chimerax",
-                                   kExamples, dir.Path());
+    const tRun extra =
+        RunZelvanor(kAverageArguments + "--a-output-path " + Quoted(dir / "extra") + " --json " +
+                        Quoted(dir / "average.json") + " --svg " + Quoted(dir / "tree.svg") + " --pymol --chimerax",
+                    kExamples, dir.Path());
     ASSERT_EQ(extra.status, 0) << extra.err;
     EXPECT_EQ(Comparable(extra.out), Comparable(plain.out));
     EXPECT_EQ(extra.err, plain.err);
@@ -181,7 +195,8 @@ TEST(AverageExtras, JsonAndTreeMatchTheGoldenAverageAndTheOwnFilesStayTheSame) {
     const nlohmann::json json = nlohmann::json::parse(ReadFile(dir / "average.json"));
     const nlohmann::json golden = nlohmann::json::parse(ReadFile(kExpected + "/average/rp21.STANDARD.json"));
     EXPECT_EQ(json.at("merge_order"), golden.at("finalName"));
-    EXPECT_EQ(json.at("merge_tree"), nlohmann::json::parse(R"({"merge": [{"merge": [2, 0]}, {"merge": [1, {"merge": [3, 4]}]}]})"));
+    EXPECT_EQ(json.at("merge_tree"),
+              nlohmann::json::parse(R"({"merge": [{"merge": [2, 0]}, {"merge": [1, {"merge": [3, 4]}]}]})"));
     EXPECT_EQ(json.at("mean"), golden.at("mean"));
     EXPECT_EQ(json.at("deviation"), golden.at("deviation"));
     ASSERT_EQ(json.at("inputs").size(), 5u);
@@ -205,8 +220,9 @@ TEST(AverageExtras, JsonAndTreeMatchTheGoldenAverageAndTheOwnFilesStayTheSame) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string rebuilt;
         for (const auto& cell : rows[i].at("residues"))
-            rebuilt += cell.is_null() ? std::string(6, ' ') : (std::string(5 - cell.get<std::string>().size(), ' ') +
-                                                                cell.get<std::string>() + " ");
+            rebuilt += cell.is_null()
+                           ? std::string(6, ' ')
+                           : (std::string(5 - cell.get<std::string>().size(), ' ') + cell.get<std::string>() + " ");
         EXPECT_EQ(rebuilt, lines[i]) << i;
     }
 
@@ -230,7 +246,8 @@ TEST(AverageExtras, JsonAndTreeMatchTheGoldenAverageAndTheOwnFilesStayTheSame) {
 
 TEST(AlignExtras, JsonListsTheConsoleDistancesAndProgressStaysOnStandardError) {
     cScratchDir dir;
-    const tRun average = RunZelvanor(kAverageArguments + "--a-output-path " + Quoted(dir.Path()), kExamples, dir.Path());
+    const tRun average =
+        RunZelvanor(kAverageArguments + "--a-output-path " + Quoted(dir.Path()), kExamples, dir.Path());
     ASSERT_EQ(average.status, 0) << average.err;
     const std::string arguments =
         "-l -c average/average.cfg --l-input-file " + Quoted(dir / "rp21.aver") + " --l-dataset-file sets/rp01.txt ";
@@ -250,8 +267,8 @@ TEST(AlignExtras, JsonListsTheConsoleDistancesAndProgressStaysOnStandardError) {
     const auto& structures = json.at("structures");
     ASSERT_EQ(structures.size(), 5u);
     for (const auto& structure : structures) {
-        const std::string line = structure.at("name").get<std::string>() + " - aver : " +
-                                 Printed(structure.at("distance_to_average").get<double>()) + "; \n";
+        const std::string line = structure.at("name").get<std::string>() +
+                                 " - aver : " + Printed(structure.at("distance_to_average").get<double>()) + "; \n";
         EXPECT_NE(extra.out.find(line), std::string::npos) << line;
         // The per-residue table runs over the average's nucleotides.
         EXPECT_EQ(structure.at("superposition").at("residues").size(),

@@ -93,9 +93,9 @@ TEST(MatrixOutputs, TablesReadBackAndTheConsoleStaysAsItWas) {
     WriteFile(dir / "console.txt", extra.out);
     std::string names;
     for (const std::string& name : kRp01Names) names += " '" + name + "'";
-    const tRun tables = ReadOutputsBack("matrix " + Quoted(dir / "m.tsv") + " " + Quoted(dir / "m.json") + " " +
-                                            Quoted(dir / "console.txt") + names,
-                                        dir.Path());
+    const tRun tables = ReadOutputsBack(
+        "matrix " + Quoted(dir / "m.tsv") + " " + Quoted(dir / "m.json") + " " + Quoted(dir / "console.txt") + names,
+        dir.Path());
     EXPECT_EQ(tables.status, 0) << tables.out << tables.err;
     EXPECT_EQ(tables.out, "ok\n");
 
@@ -125,7 +125,8 @@ TEST(MatrixOutputs, RefusesWhatItCannotWrite) {
         {"-t --t-input-file sets/rp01.txt --tsv " + Quoted(dir / "blocker" / "m.tsv"), 1,
          "Cannot create the output folder " + (dir / "blocker").string()},
         {"-t --t-input-file sets/rp01.txt --tsv ''", 2, "the option '--tsv' needs a file name"},
-        {"-t --t-input-file sets/rp01.txt --pymol", 2, "the option '--pymol' applies to the average, pairwise task only"},
+        {"-t --t-input-file sets/rp01.txt --pymol", 2,
+         "the option '--pymol' applies to the average, pairwise task only"},
         {"-t --t-input-file sets/rp01.txt --t-shard 1/2 --t-block-file b --json j", 2,
          "give '--tsv', '--json' and '--svg' to the '--t-merge' run"},
         {"-l --l-input-file x.aver --l-dataset-file sets/rp01.txt --svg p.svg", 2,

@@ -20,13 +20,13 @@ class UniqueNamesTest : public testing::TestWithParam<tNamesCase> {};
 
 TEST_P(UniqueNamesTest, EveryColumnGetsItsOwnName) { EXPECT_EQ(UniqueNames(GetParam().given), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UniqueNamesTest,
-    testing::Values(tNamesCase{{"1_so-AB", "3_so-A"}, {"1_so-AB", "3_so-A"}},
-                    tNamesCase{{"1_bu-AB", "1_so-AB", "1_bu-AB", "1_bu-AB"}, {"1_bu-AB_1", "1_so-AB", "1_bu-AB_3", "1_bu-AB_4"}},
-                    // A given name that already reads like a numbered repeat keeps it.
-                    tNamesCase{{"x", "x_3", "x"}, {"x_1", "x_3", "x_3_"}},
-                    tNamesCase{{"a\tb", "c\nd"}, {"a b", "c d"}}, tNamesCase{{}, {}}));
+INSTANTIATE_TEST_SUITE_P(Cases, UniqueNamesTest,
+                         testing::Values(tNamesCase{{"1_so-AB", "3_so-A"}, {"1_so-AB", "3_so-A"}},
+                                         tNamesCase{{"1_bu-AB", "1_so-AB", "1_bu-AB", "1_bu-AB"},
+                                                    {"1_bu-AB_1", "1_so-AB", "1_bu-AB_3", "1_bu-AB_4"}},
+                                         // A given name that already reads like a numbered repeat keeps it.
+                                         tNamesCase{{"x", "x_3", "x"}, {"x_1", "x_3", "x_3_"}},
+                                         tNamesCase{{"a\tb", "c\nd"}, {"a b", "c d"}}, tNamesCase{{}, {}}));
 
 TEST(ExactNumberTest, ReadsBackAsTheSameDouble) {
     for (double value : {0.0, 0.487286123456789, 4.8, 1e-300, 123456789.125, 1.0 / 3.0})

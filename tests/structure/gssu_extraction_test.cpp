@@ -259,7 +259,8 @@ std::vector<tSetEntry> BundledStructures() {
     for (const auto& file : fs::directory_iterator(sets)) files.push_back(file.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        if (file.filename() == "solutions.txt") continue;
+        // The per-puzzle lists hold every bundled structure once; the other lists repeat them.
+        if (file.filename().string().rfind("rp", 0) != 0) continue;
         std::ifstream in(file);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)

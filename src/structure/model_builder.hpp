@@ -1,0 +1,42 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "structure/pdb_records.hpp"
+#include "structure/residue_key_text.hpp"
+
+namespace zelvanor {
+
+// Gathers the atoms of one model, whatever file format they come from, into chains ordered
+// by identifier, with the residue names of every chain in order of first appearance.
+class cModelBuilder {
+public:
+    using tChains = std::vector<std::vector<tPdbAtom>>;
+    using tResidueNames = std::vector<std::vector<std::string>>;
+
+    // Alternate locations: within a run of atoms that carry a location indicator only the
+    // first indicator seen is kept; an atom without one ends the run.
+    bool Accepts(char altLoc);
+    void Add(tPdbAtom atom);
+    // Empties the builder.
+    std::pair<tChains, tResidueNames> Finish();
+
+private:
+    // Chains are ordered by the character code of their identifier.
+    struct ChainOrder {
+        bool operator()(char a, char b) const { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); }
+    };
+
+    // Deques grow without moving the atoms already read; each chain is moved once at the end.
+    std::map<char, std::deque<tPdbAtom>, ChainOrder> atomsByChain_;
+    std::map<char, std::vector<std::string>, ChainOrder> namesByChain_;
+    // Residues already listed, keyed by ";" + number + "-" + chain + ";" (insertion code left out).
+    cResidueKeyText listed_;
+    char rememberedAltLoc_ = '_';
+};
+
+}  // namespace zelvanor

@@ -1,0 +1,94 @@
+#include "structure/structure_file.hpp"
+
+#include <zlib.h>
+
+#include <array>
+#include <iterator>
+#include <memory>
+
+#include "structure/message_error.hpp"
+#include "structure/text_fields.hpp"
+
+namespace zelvanor::structure_file {
+
+namespace {
+
+// A file header longer than this is not one of ours; the test stops there.
+constexpr int kMaxLeadingLines = 1000;
+
+enum class tLineKind { Skip, DataBlock, Other };
+
+tLineKind Classify(std::string_view line) {
+    const std::string_view trimmed = text::TrimView(line);
+    if (trimmed.empty() || trimmed[0] == '#') return tLineKind::Skip;
+    if (trimmed.size() >= 5 && text::Upper(std::string(trimmed.substr(0, 5))) == "DATA_") return tLineKind::DataBlock;
+    return tLineKind::Other;
+}
+
+struct GzCloser {
+    void operator()(gzFile_s* file) const { gzclose_r(file); }
+};
+
+}  // namespace
+
+bool IsGzipped(std::istream& in) {
+    const auto start = in.tellg();
+    std::array<char, 2> magic{};
+    in.read(magic.data(), magic.size());
+    const bool gzipped = in.gcount() == 2 && static_cast<unsigned char>(magic[0]) == 0x1f &&
+                         static_cast<unsigned char>(magic[1]) == 0x8b;
+    in.clear();
+    in.seekg(start);
+    return gzipped;
+}
+
+std::string ReadGzipped(const std::string& path) {
+    std::unique_ptr<gzFile_s, GzCloser> file(gzopen(path.c_str(), "rb"));
+    if (!file) ThrowComposed(path + " could not be opened.");
+    gzbuffer(file.get(), 1 << 16);
+    std::string content;
+    std::array<char, 1 << 16> chunk;
+    for (;;) {
+        const int read = gzread(file.get(), chunk.data(), static_cast<unsigned>(chunk.size()));
+        if (read > 0) content.append(chunk.data(), static_cast<std::size_t>(read));
+        if (read < static_cast<int>(chunk.size())) break;
+    }
+    int error = Z_OK;
+    std::string_view reason = gzerror(file.get(), &error);
+    // A stream cut short reads without a hard error; zlib reports it as a soft Z_BUF_ERROR.
+    if (error != Z_OK) {
+        // zlib puts the path before its reason; the message names the file once.
+        if (text::StartsWith(reason, path + ": ")) reason.remove_prefix(path.size() + 2);
+        ThrowComposed(path + " is a damaged or incomplete gzip file (" + std::string(reason) +
+                      "). Download or compress it again.");
+    }
+    return content;
+}
+
+bool IsMmcif(std::string_view text) {
+    for (int n = 0; n < kMaxLeadingLines && !text.empty(); ++n) {
+        const std::size_t end = text.find('\n');
+        const tLineKind kind = Classify(text.substr(0, end));
+        if (kind != tLineKind::Skip) return kind == tLineKind::DataBlock;
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return false;
+}
+
+bool IsMmcif(std::istream& in) {
+    const auto start = in.tellg();
+    tLineKind kind = tLineKind::Skip;
+    std::string line;
+    for (int n = 0; n < kMaxLeadingLines && kind == tLineKind::Skip && std::getline(in, line); ++n)
+        kind = Classify(line);
+    in.clear();
+    in.seekg(start);
+    return kind == tLineKind::DataBlock;
+}
+
+std::string ReadAll(std::istream& in) {
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace zelvanor::structure_file

@@ -1,0 +1,188 @@
+// Pairwise runs on structures given as mmCIF and gzipped files print and write exactly what
+// the runs on the PDB originals do.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../support/gzip_files.hpp"
+#include "../support/run_zelvanor.hpp"
+
+namespace zelvanor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::cScratchDir;
+using testing_support::Quoted;
+using testing_support::ReadFile;
+using testing_support::ReadGunzipped;
+using testing_support::RunZelvanor;
+using testing_support::WriteFile;
+using testing_support::WriteGzipped;
+
+const fs::path kExamples = ZELVANOR_EXAMPLES;
+// The same structures converted with `gemmi convert x.pdb x.cif` and gzipped.
+const fs::path kConverted = fs::path(ZELVANOR_TEST_DATA) / "mmcif";
+
+struct tPairCase {
+    const char* first;  // puzzle folder / file stem
+    const char* chains1;
+    const char* second;
+    const char* chains2;
+};
+
+// The outputs that do not depend on how the inputs were named: the console without its
+// timing, the two PDB files and the Jmol script.
+struct tOutputs {
+    int status = -1;
+    std::string console;
+    std::string pdb1;
+    std::string pdb2;
+    std::string jmol;
+};
+
+tOutputs RunPair(const fs::path& first, const fs::path& dna1, const fs::path& second, const fs::path& dna2,
+                 const std::string& chains1, const std::string& chains2, const cScratchDir& dir) {
+    const std::string arguments = "-p --p-input-pdb1 " + Quoted(first) + " --p-input-3dna1 " + Quoted(dna1) +
+                                  " --p-input-chain1 '" + chains1 + "' --p-input-pdb2 " + Quoted(second) +
+                                  " --p-input-3dna2 " + Quoted(dna2) + " --p-input-chain2 '" + chains2 +
+                                  "' --p-output-file-prefix pair";
+    const auto run = RunZelvanor(arguments, dir.Path());
+    tOutputs outputs;
+    outputs.status = run.status;
+    outputs.console =
+        std::regex_replace(run.out, std::regex("Comparison time: [0-9.e+-]+s"), "Comparison time: Ts") + run.err;
+    outputs.pdb1 = ReadFile(dir / "pair_1.pdb");
+    outputs.pdb2 = ReadFile(dir / "pair_2.pdb");
+    outputs.jmol = ReadFile(dir / "pair.jmol");
+    return outputs;
+}
+
+void ExpectSame(const tOutputs& actual, const tOutputs& expected) {
+    EXPECT_EQ(actual.status, expected.status);
+    EXPECT_EQ(actual.console, expected.console);
+    EXPECT_EQ(actual.pdb1, expected.pdb1);
+    EXPECT_EQ(actual.pdb2, expected.pdb2);
+    EXPECT_EQ(actual.jmol, expected.jmol);
+}
+
+TEST(MmcifInput, ConvertedAndGzippedStructuresGiveTheFiguresOfThePdbOriginals) {
+    const tPairCase cases[] = {
+        {"rp01/1_solution_0_rpr", "AB", "rp01/1_bujnicki_1_rpr", "AB"},
+        {"rp21/21_solution_2_rpr", "A", "rp21/21_3dRNA_1_rpr", "A"},
+        {"rp14_free/14_solution_free_0_rpr", "A", "rp01/1_solution_0_rpr", "AB"},
+    };
+    // How a structure is handed over, made from its PDB original and its converted mmCIF.gz.
+    struct tVariant {
+        const char* name;
+        fs::path (*make)(const fs::path& pdb, const fs::path& cifGz, const cScratchDir& dir);
+    };
+    const tVariant variants[] = {
+        {"mmCIF.gz", [](const fs::path&, const fs::path& cifGz, const cScratchDir&) { return cifGz; }},
+        {"mmCIF",
+         [](const fs::path&, const fs::path& cifGz, const cScratchDir& dir) {
+             const fs::path cif = dir / cifGz.stem().string();
+             WriteFile(cif, ReadGunzipped(cifGz.string()));
+             return cif;
+         }},
+        {"mmCIF named .pdb",
+         [](const fs::path&, const fs::path& cifGz, const cScratchDir& dir) {
+             const fs::path named = dir / (cifGz.stem().stem().string() + "_cif.pdb");
+             WriteFile(named, ReadGunzipped(cifGz.string()));
+             return named;
+         }},
+        {"PDB.gz",
+         [](const fs::path& pdb, const fs::path&, const cScratchDir& dir) {
+             const fs::path packed = dir / (pdb.filename().string() + ".gz");
+             WriteGzipped(packed.string(), ReadFile(pdb));
+             return packed;
+         }},
+    };
+
+    cScratchDir dir;
+    for (const tPairCase& c : cases) {
+        const fs::path pdb1 = kExamples / "puzzles" / (std::string(c.first) + ".pdb");
+        const fs::path pdb2 = kExamples / "puzzles" / (std::string(c.second) + ".pdb");
+        const fs::path dna1 = fs::path(pdb1).replace_extension(".out");
+        const fs::path dna2 = fs::path(pdb2).replace_extension(".out");
+        const tOutputs expected = RunPair(pdb1, dna1, pdb2, dna2, c.chains1, c.chains2, dir);
+        ASSERT_EQ(expected.status, 0) << expected.console;
+        ASSERT_NE(expected.console.find("Distance: "), std::string::npos);
+
+        for (const tVariant& v : variants) {
+            SCOPED_TRACE(std::string(c.first) + " / " + c.second + " as " + v.name);
+            const fs::path in1 = v.make(pdb1, kConverted / (pdb1.stem().string() + ".cif.gz"), dir);
+            const fs::path in2 = v.make(pdb2, kConverted / (pdb2.stem().string() + ".cif.gz"), dir);
+            ExpectSame(RunPair(in1, dna1, in2, dna2, c.chains1, c.chains2, dir), expected);
+        }
+    }
+}
+
+// The rp01 solution with its chains A and B renamed AA and BB in the mmCIF file and in the
+// 3DNA file (the names take the place of a padding dot, so the columns stay put).
+TEST(MmcifInput, LongChainNamesAreChosenByNameAndWrittenWithOneLetter) {
+    cScratchDir dir;
+    const fs::path pdb = kExamples / "puzzles/rp01/1_solution_0_rpr.pdb";
+    const fs::path dna = kExamples / "puzzles/rp01/1_solution_0_rpr.out";
+    const fs::path model = kExamples / "puzzles/rp01/1_bujnicki_1_rpr.pdb";
+    const fs::path modelDna = kExamples / "puzzles/rp01/1_bujnicki_1_rpr.out";
+
+    // auth_asym_id is the last but one item of every atom row of the converted file.
+    const std::string cif = ReadGunzipped((kConverted / "1_solution_0_rpr.cif.gz").string());
+    std::string renamed = std::regex_replace(cif, std::regex(" ([AB]) (\\d+)\n"), " $1$1 $2\n");
+    ASSERT_NE(renamed, cif);
+    WriteFile(dir / "long.cif", renamed);
+    std::string dnaText = ReadFile(dna);
+    dnaText = std::regex_replace(dnaText, std::regex("\\.>([AB]):"), ">$1$1:");
+    dnaText = std::regex_replace(dnaText, std::regex(":([AB])<\\."), ":$1$1<");
+    WriteFile(dir / "long.out", dnaText);
+
+    const tOutputs expected = RunPair(pdb, dna, model, modelDna, "AB", "AB", dir);
+    ASSERT_EQ(expected.status, 0) << expected.console;
+    // The written file takes the first character of the chains text as its chain letter.
+    ExpectSame(RunPair(dir / "long.cif", dir / "long.out", model, modelDna, "AA,BB", "AB", dir), expected);
+    EXPECT_EQ(RunPair(dir / "long.cif", dir / "long.out", model, modelDna, " AA, BB,", "AB", dir).console,
+              expected.console);
+
+    // One chain alone, by its name or as a list of one.
+    const tOutputs chainA = RunPair(pdb, dna, model, modelDna, "A", "AB", dir);
+    ASSERT_EQ(chainA.status, 0) << chainA.console;
+    ExpectSame(RunPair(dir / "long.cif", dir / "long.out", model, modelDna, "AA", "AB", dir), chainA);
+
+    const auto unknown = RunZelvanor(
+        "-p --p-input-pdb1 long.cif --p-input-3dna1 long.out --p-input-chain1 AA,CC"
+        " --p-input-pdb2 " +
+            Quoted(model) + " --p-input-3dna2 " + Quoted(modelDna) +
+            " --p-input-chain2 AB --p-output-file-prefix unknown",
+        dir.Path());
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("The chain CC named in the chains text \"AA,CC\" is not in long.cif; its chains are "
+                               "AA, BB. Name chains as the file does."),
+              std::string::npos)
+        << unknown.err;
+    EXPECT_FALSE(fs::exists(dir / "unknown_1.pdb"));
+}
+
+TEST(MmcifInput, DamagedFilesStopTheRunWithTheirName) {
+    cScratchDir dir;
+    const std::string packed = ReadFile(kConverted / "1_solution_0_rpr.cif.gz");
+    WriteFile(dir / "cut.cif.gz", packed.substr(0, packed.size() / 3));
+    const std::string cif = ReadGunzipped((kConverted / "1_solution_0_rpr.cif.gz").string());
+    WriteFile(dir / "broken.cif", cif.substr(0, cif.find("_atom_site.id")) + "_atom_site.id\n\"1 P P\n");
+    const fs::path dna = kExamples / "puzzles/rp01/1_solution_0_rpr.out";
+
+    for (const char* name : {"cut.cif.gz", "broken.cif"}) {
+        SCOPED_TRACE(name);
+        WriteFile(dir / "list.txt",
+                  std::string(name) + "\n" + dna.string() + "\nAB\n\n" + name + "\n" + dna.string() + "\nAB\n");
+        const auto listed = RunZelvanor("-t --t-input-file list.txt", dir.Path());
+        EXPECT_EQ(listed.status, 1);
+        EXPECT_NE(listed.err.find(name), std::string::npos) << listed.err;
+        EXPECT_EQ(listed.out.find("0.0000"), std::string::npos) << "no matrix for a failed load";
+    }
+}
+
+}  // namespace
+}  // namespace zelvanor
