@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build demo test sanitize fuzz bench clean
+.PHONY: all bootstrap configure build tool demo test sanitize fuzz bench clean
 
 all: build
 
@@ -17,7 +17,11 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The task file names its output folder relative to itself: examples/pairwise/out.
-demo: build
+# The demo needs only the executable, not the tests and benchmarks.
+tool: configure
+	@cmake --build $(BUILD) --target zelvanor -j $(JOBS)
+
+demo: tool
 	@mkdir -p examples/pairwise/out
 	./$(BUILD)/zelvanor -x examples/pairwise/task.xml --json examples/pairwise/out/result.json --pymol --chimerax
 	@echo "Wrote examples/pairwise/out/: the two PDB files, the Jmol, PyMOL (.pml) and ChimeraX (.cxc) scripts, the XML log and result.json"

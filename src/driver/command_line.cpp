@@ -141,7 +141,13 @@ int Dispatch(int argc, const char* const argv[]) {
         const std::string taskFile = options["xml"].as<std::string>();
         try {
             const tOptionMap commandLine = options;
-            ReadXmlTask(taskFile, options, structures);
+            std::vector<std::string> warnings;
+            ReadXmlTask(taskFile, options, structures, &warnings);
+            for (const auto& [name, value] : options)
+                if (allowed.find_nothrow(name, false) == nullptr && !value.empty())
+                    warnings.push_back(taskFile + ": the argument \"" + name +
+                                       "\" is not an option of this program; it is ignored. Check its spelling.");
+            ReportWarnings(warnings);
             CarryExtraOutputOptions(commandLine, options);
             // Relative names in the task (inputs, outputs, configuration, log) are meant
             // relative to the task file.

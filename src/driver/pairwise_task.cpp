@@ -51,7 +51,11 @@ tStructureSpec SpecFromLinks(const tStructureLinks& links) {
 
 std::optional<cRNAStructure> Load(const tStructureSpec& wanted) {
     try {
-        return cRNAStructure(wanted.pdbFile, wanted.dnaFile, wanted.chains, wanted.exclusions, wanted.ranges);
+        std::vector<std::string> warnings;
+        cRNAStructure structure(wanted.pdbFile, wanted.dnaFile, wanted.chains, wanted.exclusions, wanted.ranges,
+                                &warnings);
+        ReportWarnings(warnings);
+        return structure;
     } catch (const std::exception& e) {
         std::cerr << "Problem when parsing the input structre " << wanted.pdbFile << ": " << e.what() << std::endl;
         return std::nullopt;

@@ -137,8 +137,12 @@ public:
     cRNAStructure() = default;
     // Loads a structure from its PDB file and 3DNA base-pair list; with an empty dnaPath or "-"
     // the base pairs come from the built-in annotation of the PDB file. Throws cMessageError.
+    // When `warnings` is given, what is legal but probably not meant (a chain without
+    // nucleotides, a range that selects nothing, pairs that name no residue of the file) is
+    // added to it.
     cRNAStructure(const std::string& pdbPath, const std::string& dnaPath, const std::string& chains,
-                  const std::string& exclusions, const std::string& ranges);
+                  const std::string& exclusions, const std::string& ranges,
+                  std::vector<std::string>* warnings = nullptr);
 
     // Chains of model 0 of ntResidues concatenated in chain order.
     std::vector<tPdbAtom> GetAllNtResidues() const;
