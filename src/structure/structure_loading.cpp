@@ -153,6 +153,7 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
         // A folder opens like a file and reads as empty, which would pass for a file without pairs.
         if (IsFolder(dnaPath)) ThrowFixed(CannotReadText(dnaPath));
         ReadPairs(in, readPairs);
+        if (in.bad()) ThrowFixed(CannotReadText(dnaPath));
         if (warnings != nullptr) checks.CheckPairs(dnaPath, chains, readPairs, *warnings);
     }
     AddPairs(readPairs);
@@ -258,7 +259,6 @@ void cRNAStructure::ReadPairs(std::istream& in, std::vector<tPair>& readPairs) c
             readPairs.push_back(std::move(pair));
         }
     }
-    if (in.bad()) ThrowFixed(CannotReadText(dnaPath));
 }
 
 }  // namespace zelvanor
