@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build demo test sanitize bench clean
+.PHONY: all bootstrap configure build tool demo test sanitize fuzz bench clean
 
 all: build
 
@@ -17,7 +17,11 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The task file names its output folder relative to itself: examples/pairwise/out.
-demo: build
+# The demo needs only the executable, not the tests and benchmarks.
+tool: configure
+	@cmake --build $(BUILD) --target zelvanor -j $(JOBS)
+
+demo: tool
 	@mkdir -p examples/pairwise/out
 	./$(BUILD)/zelvanor -x examples/pairwise/task.xml --json examples/pairwise/out/result.json --pymol --chimerax
 	@echo "Wrote examples/pairwise/out/: the two PDB files, the Jmol, PyMOL (.pml) and ChimeraX (.cxc) scripts, the XML log and result.json"
@@ -37,5 +41,9 @@ sanitize: bootstrap
 bench: build
 	./bench/run_benchmarks.sh $(BUILD)
 
+# Each fuzz target for FUZZ_SECONDS seconds (default 60), built with clang in build-fuzz/.
+fuzz: bootstrap
+	JOBS=$(JOBS) ./scripts/fuzz
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-sanitize build-fuzz

@@ -1,5 +1,6 @@
 #include "average/structure_set.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,8 @@
 #include <tbb/task_group.h>
 
 #include "average/stopwatch.hpp"
+#include "structure/base_pair_annotation.hpp"
+#include "structure/input_paths.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -20,15 +23,15 @@ namespace {
 class ParallelRead {
 public:
     ParallelRead(const std::vector<tStructureLinks>& entries, std::vector<std::unique_ptr<cRNAStructure>>& structures,
-                 std::vector<std::string>& names)
-        : entries_(entries), structures_(structures), names_(names) {}
+                 std::vector<std::string>& names, std::vector<std::vector<std::string>>& warnings)
+        : entries_(entries), structures_(structures), names_(names), warnings_(warnings) {}
 
     void operator()(const tbb::blocked_range<std::size_t>& range) const {
         for (std::size_t i = range.begin(); i != range.end(); ++i) {
             const tStructureLinks& entry = entries_[i];
             std::cout << "Parsing " << entry.pdbFile << std::endl;
             auto structure = std::make_unique<cRNAStructure>(entry.pdbFile, entry.dnaFile, entry.chains,
-                                                             entry.exclusions, entry.ranges);
+                                                             entry.exclusions, entry.ranges, &warnings_[i]);
             std::cout << "Finished parsing " << entry.pdbFile << std::endl;
             names_[i] = DisplayName(structure->name, entry.chains);
             structures_[i] = std::move(structure);
@@ -39,6 +42,7 @@ private:
     const std::vector<tStructureLinks>& entries_;
     std::vector<std::unique_ptr<cRNAStructure>>& structures_;
     std::vector<std::string>& names_;
+    std::vector<std::vector<std::string>>& warnings_;
 };
 
 std::vector<std::unique_ptr<cRNAStructure>> DeepCopy(const std::vector<std::unique_ptr<cRNAStructure>>& source) {
@@ -54,12 +58,13 @@ std::vector<std::unique_ptr<cRNAStructure>> DeepCopy(const std::vector<std::uniq
 cStructureSet::cStructureSet(const std::vector<tStructureLinks>& entries) { LoadStructures(entries, *this); }
 
 cStructureSet::cStructureSet(const cStructureSet& other)
-    : count(other.count), structures(DeepCopy(other.structures)), names(other.names) {}
+    : count(other.count), structures(DeepCopy(other.structures)), names(other.names), warnings(other.warnings) {}
 
 cStructureSet& cStructureSet::operator=(const cStructureSet& other) {
     if (this != &other) {
         auto copy = DeepCopy(other.structures);
         names = other.names;
+        warnings = other.warnings;
         structures = std::move(copy);
         count = other.count;
     }
@@ -73,51 +78,71 @@ std::string DisplayName(const std::string& structureName, const std::string& cha
     return code + "-" + chains;
 }
 
-std::vector<tStructureLinks> ReadStructureListEntries(const std::string& path) {
+std::vector<tStructureLinks> ReadStructureListEntries(const std::string& path, std::vector<std::string>* warnings) {
     std::ifstream in(path);
-    if (!in) ThrowComposed("Error: the input file " + path + " could not be opened.");
+    if (!in || IsFolder(path)) ThrowComposed("Error: the input file " + CannotOpenText(path));
+
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(boost::algorithm::trim_copy(line));
+    // Blank lines at the end are what an editor leaves behind, not an empty group.
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
 
     std::vector<tStructureLinks> entries;
-    for (;;) {
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t groupNumber = entries.size() + 1;
+        const std::string where = "group " + std::to_string(groupNumber) + " (line " + std::to_string(at + 1) + ")";
+        if (lines[at].empty())
+            ThrowComposed("Error: the input file " + path + " has an empty " + where +
+                          "; separate the groups by a single blank line.");
         tStructureLinks entry;
-        std::string line;
-        int lineInGroup = 0;
-        while (std::getline(in, line)) {
-            boost::algorithm::trim(line);
-            if (line.empty()) break;
-            switch (lineInGroup++) {
-                case 0: entry.pdbFile = line; break;
-                case 1: entry.dnaFile = line; break;
-                case 2: entry.chains = line; break;
-                case 3: entry.spare = line; break;
+        std::size_t lineInGroup = 0;
+        for (; at < lines.size() && !lines[at].empty(); ++at, ++lineInGroup) {
+            switch (lineInGroup) {
+                case 0: entry.pdbFile = lines[at]; break;
+                case 1: entry.dnaFile = lines[at]; break;
+                case 2: entry.chains = lines[at]; break;
+                case 3: entry.spare = lines[at]; break;
                 default: break;  // further lines of a group are dropped
             }
         }
+        if (lineInGroup > 4 && warnings != nullptr)
+            warnings->push_back(path + " " + where + ": " + std::to_string(lineInGroup) +
+                                " lines, but a group holds at most four (PDB file, 3DNA file, chains, spare); the "
+                                "lines after the fourth are ignored. Is a blank line missing between two groups?");
         entries.push_back(std::move(entry));
-        if (in.eof()) break;
+        ++at;  // the blank line that ends the group
     }
     return entries;
 }
 
 void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& set) {
+    if (std::any_of(entries.begin(), entries.end(),
+                    [](const tStructureLinks& entry) { return UsesBuiltInAnnotation(entry.dnaFile); }))
+        std::cerr << kBuiltInAnnotationNote << std::endl;
     std::vector<std::unique_ptr<cRNAStructure>> structures(entries.size());
     std::vector<std::string> names(entries.size());
+    std::vector<std::vector<std::string>> warnings(entries.size());
     tbb::task_group_context context;
     // A failed load cancels the remaining iterations and reaches the caller; the structures
     // loaded so far are released with the local vector.
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entries.size(), 1), ParallelRead(entries, structures, names),
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entries.size(), 1), ParallelRead(entries, structures, names, warnings),
                       tbb::auto_partitioner(), context);
     set.structures = std::move(structures);
     set.names = std::move(names);
+    // In list order, whatever order the loads finished in.
+    set.warnings.clear();
+    for (const auto& found : warnings) set.warnings.insert(set.warnings.end(), found.begin(), found.end());
     set.count = static_cast<int>(set.structures.size());
 }
 
 cStructureSet ReadStructureList(const std::string& path) {
     std::cout << "Parsing the input structures..." << std::endl;
-    const std::vector<tStructureLinks> entries = ReadStructureListEntries(path);
+    std::vector<std::string> listWarnings;
+    const std::vector<tStructureLinks> entries = ReadStructureListEntries(path, &listWarnings);
     cStructureSet set;
     const cStopwatch clock;
     LoadStructures(entries, set);
+    set.warnings.insert(set.warnings.begin(), listWarnings.begin(), listWarnings.end());
     std::cout << "Parse time: " << clock.ElapsedSeconds() << "s" << std::endl;
     return set;
 }

@@ -15,6 +15,8 @@ public:
     int count = 0;
     std::vector<std::unique_ptr<cRNAStructure>> structures;
     std::vector<std::string> names;  // display names
+    // Problems with the inputs that did not stop the loading, for the caller to report.
+    std::vector<std::string> warnings;
 
     cStructureSet() = default;
     // Loads the entries in parallel (XML task path); throws what a failed load throws.
@@ -31,9 +33,12 @@ public:
 // (the whole name without "/"), "-", the chains text.
 std::string DisplayName(const std::string& structureName, const std::string& chains);
 
-// Groups of lines (PDB file, 3DNA file, chains, spare) separated by blank lines.
-// Throws the composed "Error: the input file <path> could not be opened.".
-std::vector<tStructureLinks> ReadStructureListEntries(const std::string& path);
+// Groups of lines (PDB file, 3DNA file, chains, spare) separated by single blank lines; blank
+// lines at the end are ignored. Throws the composed "Error: the input file <path> could not be
+// opened." and a composed text naming an empty group. A group of more than four lines adds a
+// warning when warnings are wanted.
+std::vector<tStructureLinks> ReadStructureListEntries(const std::string& path,
+                                                      std::vector<std::string>* warnings = nullptr);
 
 // Prints "Parsing the input structures...", reads and loads the list, prints "Parse time: ".
 cStructureSet ReadStructureList(const std::string& path);

@@ -95,6 +95,7 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
         std::cerr << "There was a problem parsing: " << e.what() << std::endl;
         return 1;
     }
+    ReportWarnings(dataset.warnings);
 
     if (dataset.count == 0) {
         std::cerr << "Error: size of the input dataset cannot be 0" << std::endl;

@@ -125,6 +125,7 @@ int RunAllToAll(const tOptionMap& options) {
         std::cerr << "There was a problem parsing: " << e.what() << std::endl;
         return 1;
     }
+    ReportWarnings(set.warnings);
 
     const cStopwatch clock;
     std::cout << std::fixed;

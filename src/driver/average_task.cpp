@@ -142,6 +142,7 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
         std::cerr << "There was a problem parsing: " << e.what() << std::endl;
         return 1;
     }
+    ReportWarnings(set.warnings);
     std::cout << "Finished parsing the input structures." << std::endl;
 
     if (set.count == 0) {

@@ -10,6 +10,7 @@
 #include "compare/parameters.hpp"
 #include "driver/run_config.hpp"
 #include "driver/align_task.hpp"
+#include "driver/annotate_task.hpp"
 #include "driver/all_to_all_task.hpp"
 #include "driver/average_task.hpp"
 #include "driver/extra_outputs.hpp"
@@ -83,12 +84,16 @@ po::options_description BuildAllowedOptions() {
     po::options_description pairwise("Options for comparison of two average structures.");
     pairwise.add_options()("pairwise,p", "Flag indicating pairwise RNA structure superposition task.")(
         "p-input-pdb1", po::value<std::string>(), "First RNA structure (PDB).")(
-        "p-input-3dna1", po::value<std::string>(), "First secondary structure (3DNA).")(
+        "p-input-3dna1", po::value<std::string>(),
+        "First secondary structure (3DNA); when absent or empty the base pairs are found by the built-in "
+        "annotation.")(
         "p-input-chain1", po::value<std::string>(), "Chains of the first structure to be superposed.")(
         "p-ranges1", po::value<std::string>(), kRangesText)(
         "p-exclusion-list1", po::value<std::string>(), kExclusionText)(
         "p-input-pdb2", po::value<std::string>(), "Second RNA structure (PDB).")(
-        "p-input-3dna2", po::value<std::string>(), "Second secondary structure (3DNA).")(
+        "p-input-3dna2", po::value<std::string>(),
+        "Second secondary structure (3DNA); when absent or empty the base pairs are found by the built-in "
+        "annotation.")(
         "p-input-chain2", po::value<std::string>(), "Chains of the second structure to be superposed.")(
         "p-ranges2", po::value<std::string>(), kRangesText)(
         "p-exclusion-list2", po::value<std::string>(), kExclusionText)(
@@ -100,8 +105,17 @@ po::options_description BuildAllowedOptions() {
         "Flag allowing to run an extra RMSD superposition after DRAVEX with alignmnent defined by mutual nearest "
         "neighbors of DRAVEX's structural superposition.");
 
+    po::options_description annotate("Base-pair annotation without 3DNA");
+    annotate.add_options()(
+        "annotate", po::value<std::string>(),
+        "PDB file whose base pairs are found by the built-in annotation and written in the layout of 3DNA's output "
+        "(a header and the base-pair block), readable wherever a 3DNA file is expected.")(
+        "annotate-output", po::value<std::string>(), "File for the annotation; standard output when absent.")(
+        "annotate-chains", po::value<std::string>(),
+        "Chains to annotate (for example AB), as if the PDB file held nothing else; all chains when absent.");
+
     po::options_description all("Allowed options");
-    all.add(general).add(xml).add(allToAll).add(average).add(align).add(pairwise).add(ExtraOutputOptions());
+    all.add(general).add(xml).add(allToAll).add(average).add(align).add(pairwise).add(ExtraOutputOptions()).add(annotate);
     return all;
 }
 
@@ -128,7 +142,13 @@ int Dispatch(int argc, const char* const argv[]) {
         const std::string taskFile = options["xml"].as<std::string>();
         try {
             const tOptionMap commandLine = options;
-            ReadXmlTask(taskFile, options, structures);
+            std::vector<std::string> warnings;
+            ReadXmlTask(taskFile, options, structures, &warnings);
+            for (const auto& [name, value] : options)
+                if (allowed.find_nothrow(name, false) == nullptr && !value.empty())
+                    warnings.push_back(taskFile + ": the argument \"" + name +
+                                       "\" is not an option of this program; it is ignored. Check its spelling.");
+            ReportWarnings(warnings);
             CarryExtraOutputOptions(commandLine, options);
             // Relative names in the task (inputs, outputs, configuration, log) are meant
             // relative to the task file.
@@ -150,6 +170,7 @@ int Dispatch(int argc, const char* const argv[]) {
         if (options.count("average")) return RunAverage(options, xmlMode, structures);
         if (options.count("align")) return RunAlign(options, xmlMode, structures);
         if (options.count("pairwise")) return RunPairwise(options, xmlMode, structures);
+        if (options.count("annotate")) return RunAnnotate(options);
     } catch (const cUsageError& e) {
         std::cerr << e.what() << "\n" << kUsageHint << std::endl;
         return kUsageStatus;

@@ -12,6 +12,7 @@
 #include "driver/result_xml.hpp"
 #include "driver/jmol_script.hpp"
 #include "driver/run_config.hpp"
+#include "structure/base_pair_annotation.hpp"
 #include "structure/message_error.hpp"
 #include "structure/output_file.hpp"
 #include "structure/pdb_writer.hpp"
@@ -36,7 +37,7 @@ std::string OptionalText(const tOptionMap& options, const std::string& name) {
 tStructureSpec SpecFromOptions(const tOptionMap& options, const std::string& n) {
     tStructureSpec wanted;
     wanted.pdbFile = RequiredOption<std::string>(options, "p-input-pdb" + n);
-    wanted.dnaFile = RequiredOption<std::string>(options, "p-input-3dna" + n);
+    wanted.dnaFile = OptionalText(options, "p-input-3dna" + n);
     wanted.chains = RequiredOption<std::string>(options, "p-input-chain" + n);
     wanted.ranges = boost::algorithm::to_upper_copy(OptionalText(options, "p-ranges" + n));
     wanted.exclusions = boost::algorithm::to_upper_copy(OptionalText(options, "p-exclusion-list" + n));
@@ -50,7 +51,11 @@ tStructureSpec SpecFromLinks(const tStructureLinks& links) {
 
 std::optional<cRNAStructure> Load(const tStructureSpec& wanted) {
     try {
-        return cRNAStructure(wanted.pdbFile, wanted.dnaFile, wanted.chains, wanted.exclusions, wanted.ranges);
+        std::vector<std::string> warnings;
+        cRNAStructure structure(wanted.pdbFile, wanted.dnaFile, wanted.chains, wanted.exclusions, wanted.ranges,
+                                &warnings);
+        ReportWarnings(warnings);
+        return structure;
     } catch (const std::exception& e) {
         std::cerr << "Problem when parsing the input structre " << wanted.pdbFile << ": " << e.what() << std::endl;
         return std::nullopt;
@@ -92,6 +97,8 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
 
     if (!PrepareOutputFolders({base + ".jmol", logPath, extra.jsonFile})) return 1;
 
+    if (UsesBuiltInAnnotation(spec1.dnaFile) || UsesBuiltInAnnotation(spec2.dnaFile))
+        std::cerr << kBuiltInAnnotationNote << std::endl;
     const std::optional<cRNAStructure> first = Load(spec1);
     if (!first) return 1;
     const std::optional<cRNAStructure> second = Load(spec2);

@@ -86,7 +86,8 @@ int PositiveParameter(const std::string& name, const std::string& text, int valu
     return value;
 }
 
-void OverrideParameter(tDravexParameters& parameters, const std::string& name, const std::string& text) {
+// Returns false for a name that is not a parameter.
+bool OverrideParameter(tDravexParameters& parameters, const std::string& name, const std::string& text) {
     if (name == "p_neck_shift")
         parameters.p_neck_shift = IntegerByStrtol(text);
     else if (name == "p_identical_pair_nt_type_modifier")
@@ -103,6 +104,9 @@ void OverrideParameter(tDravexParameters& parameters, const std::string& name, c
         parameters.p_early_termination = PositiveParameter(name, text, IntegerByStrtol(text));
     else if (name == "p_rotation_penalty")
         parameters.p_rotation_penalty = std::atof(text.c_str());
+    else
+        return false;
+    return true;
 }
 
 tStructureLinks StructureEntry(const tXmlNode& node) {
@@ -118,7 +122,8 @@ tStructureLinks StructureEntry(const tXmlNode& node) {
 
 }  // namespace
 
-void ReadXmlTask(const std::string& fileName, tOptionMap& options, std::vector<tStructureLinks>& structures) {
+void ReadXmlTask(const std::string& fileName, tOptionMap& options, std::vector<tStructureLinks>& structures,
+                 std::vector<std::string>* warnings) {
     std::ifstream in(fileName);
     if (!in) ThrowFixed("Unable to open the XML input file.");
     options.clear();
@@ -145,6 +150,8 @@ void ReadXmlTask(const std::string& fileName, tOptionMap& options, std::vector<t
     const tXmlNode& parameterList = RequiredChild(root, "dravex-parameters");
     const std::string type = RequiredAttribute(task, "type");
     const std::string prefix = TaskPrefix(type);
+    if (prefix.empty())
+        ThrowComposed("the task type \"" + type + "\" is not one of pairwise, average, align, all-to-all");
 
     InsertOption(options, type, boost::any(std::string()));
 
@@ -156,7 +163,10 @@ void ReadXmlTask(const std::string& fileName, tOptionMap& options, std::vector<t
 
     tDravexParameters parameters = CurrentParameters();
     ForEachChild(parameterList, "parameter", [&](const tXmlNode& parameter) {
-        OverrideParameter(parameters, RequiredAttribute(parameter, "name"), RequiredAttribute(parameter, "value"));
+        const std::string name = RequiredAttribute(parameter, "name");
+        if (!OverrideParameter(parameters, name, RequiredAttribute(parameter, "value")) && warnings != nullptr)
+            warnings->push_back(fileName + ": the parameter \"" + name +
+                                "\" is not one this program knows; it is ignored. Check its spelling.");
     });
     SetCurrentParameters(parameters);
 

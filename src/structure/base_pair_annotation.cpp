@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "structure/annotation_input.hpp"
@@ -11,6 +12,7 @@
 #include "structure/message_error.hpp"
 #include "structure/pair_classification.hpp"
 #include "structure/pair_test.hpp"
+#include "structure/structure_file.hpp"
 #include "structure/text_fields.hpp"
 #include "structure/vector_math.hpp"
 
@@ -212,8 +214,15 @@ std::string AnnotateBasePairs(std::istream& pdb, std::string_view chains) {
 std::string AnnotateBasePairFile(const std::string& pdbPath, std::string_view chains) {
     std::ifstream in(pdbPath, std::ios::binary);
     if (!in.is_open()) ThrowComposed(pdbPath + " could not be opened.");
+    // The annotation follows the PDB column rules; an mmCIF file read by them would give
+    // wrong pairs without a word, so it is refused instead.
+    std::istringstream text(structure_file::IsGzipped(in) ? structure_file::ReadGzipped(pdbPath)
+                                                           : structure_file::ReadAll(in));
+    if (structure_file::IsMmcif(text))
+        ThrowComposed(pdbPath + ": the built-in base-pair annotation reads PDB files only; give the 3DNA output "
+                                "for this mmCIF file, or annotate a PDB version of it.");
     try {
-        return AnnotateBasePairs(in, chains);
+        return AnnotateBasePairs(text, chains);
     } catch (const cMessageError& e) {
         ThrowComposed(pdbPath + ": " + e.what());
     }

@@ -17,4 +17,11 @@ std::string AnnotateBasePairs(std::istream& pdb, std::string_view chains = {});
 // The same for a file; an unreadable file throws cMessageError naming it.
 std::string AnnotateBasePairFile(const std::string& pdbPath, std::string_view chains = {});
 
+// Where a 3DNA file is expected, an empty name or "-" asks for the built-in annotation.
+inline bool UsesBuiltInAnnotation(std::string_view dnaPath) { return dnaPath.empty() || dnaPath == "-"; }
+
+// The line standard error shows once in a run that uses the built-in annotation.
+inline constexpr const char* kBuiltInAnnotationNote =
+    "Note: structures without a 3DNA file get their base pairs from the built-in annotation (3DNA v2.3 compatible).";
+
 }  // namespace zelvanor

@@ -14,4 +14,10 @@ bool IsFolder(const std::string& path);
 // to its own folder).
 std::string RelativePathNote(const std::string& path);
 
+// path + " could not be opened." followed by the relative path note.
+std::string CannotOpenText(const std::string& path);
+
+// path + " could not be read: " and why (a folder, or the system's reason).
+std::string CannotReadText(const std::string& path);
+
 }  // namespace zelvanor

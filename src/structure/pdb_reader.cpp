@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "structure/input_paths.hpp"
 #include "structure/message_error.hpp"
 #include "structure/mmcif_reader.hpp"
 #include "structure/model_builder.hpp"
@@ -53,7 +54,10 @@ void cPdbStructure::Read(const std::string& path) {
     chainNames = cChainNames();
 
     std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) ThrowComposed(path + " could not be opened.");
+    if (!in.is_open()) ThrowComposed(CannotOpenText(path));
+    // A folder opens like a file; reading it fails, and no atoms must not pass for a file
+    // without nucleotides.
+    if (IsFolder(path)) ThrowComposed(CannotReadText(path));
     if (structure_file::IsGzipped(in)) {
         const std::string unpacked = structure_file::ReadGzipped(path);
         if (structure_file::IsMmcif(unpacked)) {
@@ -66,6 +70,7 @@ void cPdbStructure::Read(const std::string& path) {
         ReadMmcif(structure_file::ReadAll(in), path, *this);
     } else {
         Parse(in);
+        if (in.bad()) ThrowComposed(CannotReadText(path));
     }
     if (name.empty()) name = path;
 }

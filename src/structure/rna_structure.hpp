@@ -135,9 +135,14 @@ public:
     tModels ntResidues;  // [model][chain][residue]: C4' atom, else P atom
 
     cRNAStructure() = default;
-    // Loads a structure from its PDB file and 3DNA base-pair list. Throws cMessageError.
+    // Loads a structure from its PDB file and 3DNA base-pair list; with an empty dnaPath or "-"
+    // the base pairs come from the built-in annotation of the PDB file. Throws cMessageError.
+    // When `warnings` is given, what is legal but probably not meant (a chain without
+    // nucleotides, a range that selects nothing, pairs that name no residue of the file) is
+    // added to it.
     cRNAStructure(const std::string& pdbPath, const std::string& dnaPath, const std::string& chains,
-                  const std::string& exclusions, const std::string& ranges);
+                  const std::string& exclusions, const std::string& ranges,
+                  std::vector<std::string>* warnings = nullptr);
 
     // Chains of model 0 of ntResidues concatenated in chain order.
     std::vector<tPdbAtom> GetAllNtResidues() const;
@@ -157,8 +162,6 @@ public:
     // carries the nucleotide's chain and number, and whose helixMark is '|'; -1 when none.
     static int FindPair(const tPdbAtom& nucleotide, const std::vector<tPair>& list, int side);
 
-    bool operator==(const cRNAStructure&) const = default;
-
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/) {
         ar & models;
@@ -176,7 +179,8 @@ private:
     void ApplyRanges(const std::string& ranges);
     void ApplyExclusions(const std::string& exclusions);
     void PickRepresentativeAtoms();
-    void ReadPairs(const std::string& dnaPath, std::vector<tPair>& readPairs) const;
+    // The pairs of the base-pair blocks of 3DNA output.
+    void ReadPairs(std::istream& in, std::vector<tPair>& readPairs) const;
     // Files every pair in both orientations into the empty pairs and pairsByChain.
     void AddPairs(const std::vector<tPair>& readPairs);
 };

@@ -1,14 +1,19 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "structure/base_pair_annotation.hpp"
+#include "structure/input_paths.hpp"
 #include "structure/message_error.hpp"
 #include "structure/rna_structure.hpp"
+#include "structure/selection_checks.hpp"
+#include "structure/selection_text.hpp"
 #include "structure/text_fields.hpp"
 
 namespace zelvanor {
@@ -35,43 +40,6 @@ void RemoveMarkedAtoms(tModels& models, std::size_t chain, const std::vector<boo
     if (std::find(marked.begin(), marked.end(), true) == marked.end()) return;
     for (auto& model : models)
         if (chain < model.size()) RemoveMarked(model[chain], marked);
-}
-
-std::vector<std::string> SplitOn(std::string_view text, std::string_view separators) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (separators.find(c) != std::string_view::npos)
-            parts.emplace_back();
-        else
-            parts.back().push_back(c);
-    }
-    return parts;
-}
-
-// Digits only, as an integer; no digits give 0, and a run too long for an int saturates.
-int DigitsValue(std::string_view text) {
-    long long value = 0;
-    for (char c : text) {
-        if (!text::IsDigit(c)) continue;
-        value = std::min<long long>(value * 10 + (c - '0'), INT_MAX);
-    }
-    return static_cast<int>(value);
-}
-
-struct tInterval {
-    int low;
-    int high;
-};
-
-std::map<std::string, std::vector<tInterval>> ParseRanges(const std::string& ranges) {
-    std::map<std::string, std::vector<tInterval>> intervals;
-    for (const std::string& item : SplitOn(ranges, ";")) {
-        const std::vector<std::string> parts = SplitOn(item, "-:");
-        if (parts.size() != 4) ThrowFixed("Wrong format ranges specification.");
-        if (parts[0] != parts[2]) ThrowFixed("Chains in a range must match.");
-        intervals[parts[0]].push_back({DigitsValue(parts[1]), DigitsValue(parts[3])});
-    }
-    return intervals;
 }
 
 // A residue number from a 3DNA line: dots and underscores pad the field; none of them, and
@@ -156,9 +124,12 @@ private:
 }  // namespace
 
 cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaPath, const std::string& chains,
-                             const std::string& exclusions, const std::string& ranges) {
+                             const std::string& exclusions, const std::string& ranges,
+                             std::vector<std::string>* warnings) {
     Read(pdbPath);
-    const std::string noNucleotides = "No nucleotide residues found in " + pdbPath + ". Check your specification.";
+    const cSelectionChecks checks(pdbPath, models);
+    const std::string noNucleotides = "No nucleotide residues found in " + pdbPath + ". Check your specification.\n" +
+                                      checks.AvailableChainsLine();
     if (models.empty()) ThrowComposed(noNucleotides);
 
     if (!chains.empty()) SelectChains(chainNames.SelectedIds(chains, pdbPath));
@@ -166,9 +137,25 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
     if (!exclusions.empty()) ApplyExclusions(exclusions);
     PickRepresentativeAtoms();
     if (ntResidues.empty()) ThrowComposed(noNucleotides);
+    if (warnings != nullptr) {
+        checks.CheckChains(chains, *warnings);
+        if (!ranges.empty()) checks.CheckRanges(chains, ranges, *warnings);
+        if (!exclusions.empty()) checks.CheckExclusions(chains, exclusions, *warnings);
+    }
 
     std::vector<tPair> readPairs;
-    ReadPairs(dnaPath, readPairs);
+    if (UsesBuiltInAnnotation(dnaPath)) {
+        std::istringstream block(AnnotateBasePairFile(pdbPath));
+        ReadPairs(block, readPairs);
+    } else {
+        std::ifstream in(dnaPath, std::ios::binary);
+        if (!in.is_open()) ThrowFixed(CannotOpenText(dnaPath));
+        // A folder opens like a file and reads as empty, which would pass for a file without pairs.
+        if (IsFolder(dnaPath)) ThrowFixed(CannotReadText(dnaPath));
+        ReadPairs(in, readPairs);
+        if (in.bad()) ThrowFixed(CannotReadText(dnaPath));
+        if (warnings != nullptr) checks.CheckPairs(dnaPath, chains, readPairs, *warnings);
+    }
     AddPairs(readPairs);
 
     ExtractGssus();
@@ -257,10 +244,7 @@ void cRNAStructure::PickRepresentativeAtoms() {
     }
 }
 
-void cRNAStructure::ReadPairs(const std::string& dnaPath, std::vector<tPair>& readPairs) const {
-    std::ifstream in(dnaPath, std::ios::binary);
-    if (!in.is_open()) ThrowFixed(dnaPath + " could not be opened.");
-
+void cRNAStructure::ReadPairs(std::istream& in, std::vector<tPair>& readPairs) const {
     const cResidueLocator locator(ntResidues);
     std::string line;
     while (std::getline(in, line)) {

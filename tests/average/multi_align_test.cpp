@@ -1,12 +1,17 @@
 #include "average/multi_align.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <tuple>
 #include <sstream>
+
+#include <tbb/global_control.h>
+#include <tbb/task_arena.h>
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -337,6 +342,45 @@ INSTANTIATE_TEST_SUITE_P(Rp21, GoldenAverage,
 INSTANTIATE_TEST_SUITE_P(LargerLists, GoldenAverage,
                          ::testing::Combine(::testing::Values("rp01", "rp03", "rp04", "rp13", "solutions"),
                                             ::testing::Values("STANDARD", "RECALC", "ALL")),
+                         GoldenName);
+
+// Runs work with exactly the given number of scheduler slots, whatever the machine's cores.
+template <class Work>
+void AtThreads(int threads, Work&& work) {
+    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(threads));
+    tbb::task_arena arena(threads);
+    arena.execute([&] {
+        ASSERT_EQ(tbb::this_task_arena::max_concurrency(), threads);
+        work();
+    });
+}
+
+// The distance matrix cells, the merges (their score and GSSU loops, as far as a merge has
+// enough GSSUs to split) and the final comparisons run in parallel; the result must be the
+// one of a single thread, bit for bit.
+class BuilderThreads : public GoldenAverage {};
+
+TEST_P(BuilderThreads, OneAndTwoThreadsBuildTheSameAverage) {
+    const cStructureSet& set = LoadList(std::get<0>(GetParam()));
+    const std::string algorithm = std::get<1>(GetParam());
+    const int code = algorithm == "STANDARD" ? 0 : algorithm == "RECALC" ? 1 : 2;
+    tRun runs[2];
+    for (int threads : {1, 2}) AtThreads(threads, [&] { runs[threads - 1] = Build(code, set); });
+    const MAResult& one = runs[0].result;
+    const MAResult& two = runs[1].result;
+    EXPECT_EQ(Normalised(runs[0].console), Normalised(runs[1].console));
+    ASSERT_EQ(one.distances.size(), two.distances.size());
+    for (std::size_t i = 0; i < one.distances.size(); ++i)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(one.distances[i]), std::bit_cast<std::uint64_t>(two.distances[i])) << i;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(one.mean), std::bit_cast<std::uint64_t>(two.mean));
+    EXPECT_EQ(one.average.GetAllNtResidues(), two.average.GetAllNtResidues());
+    EXPECT_EQ(one.average.gssus, two.average.gssus);
+    EXPECT_EQ(one.average.pairs, two.average.pairs);
+    EXPECT_EQ(runs[0].mergeCount, runs[1].mergeCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rp03, BuilderThreads,
+                         ::testing::Combine(::testing::Values("rp03"), ::testing::Values("STANDARD", "RECALC", "ALL")),
                          GoldenName);
 
 }  // namespace

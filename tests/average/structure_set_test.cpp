@@ -65,10 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Entry("a.pdb", "a.out", "A"), Entry("b.pdb", "b.out", "AB"), Entry("c.pdb", "c.out", "C")}},
         ListCase{"ThreeGroupsTrailingLineEnd", "a.pdb\na.out\nA\n\nb.pdb\nb.out\nAB\n\nc.pdb\nc.out\nC\n",
                  {Entry("a.pdb", "a.out", "A"), Entry("b.pdb", "b.out", "AB"), Entry("c.pdb", "c.out", "C")}},
-        ListCase{"TwoBlankLinesGiveAnEmptyEntry", "a.pdb\na.out\nA\n\n\nb.pdb\nb.out\nB\n",
-                 {Entry("a.pdb", "a.out", "A"), Entry("", "", ""), Entry("b.pdb", "b.out", "B")}},
-        ListCase{"BlankFirstLine", "\na.pdb\na.out\nA\n", {Entry("", "", ""), Entry("a.pdb", "a.out", "A")}},
-        ListCase{"BlankLineAfterTheLastGroup", "a.pdb\na.out\nA\n\n", {Entry("a.pdb", "a.out", "A"), Entry("", "", "")}},
+        ListCase{"BlankLinesAfterTheLastGroup", "a.pdb\na.out\nA\n\n\n", {Entry("a.pdb", "a.out", "A")}},
         ListCase{"FiveLineGroupKeepsFour", "a.pdb\na.out\nA\nspare\ndropped\n\nb.pdb\nb.out\nB\n",
                  {Entry("a.pdb", "a.out", "A", "spare"), Entry("b.pdb", "b.out", "B")}},
         ListCase{"LinesAreTrimmed", "  a.pdb\t\n\ta.out  \r\n A B \n",
@@ -76,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"LineOfSpacesEndsAGroup", "a.pdb\na.out\n   \t \nb.pdb\nb.out\nB",
                  {Entry("a.pdb", "a.out", ""), Entry("b.pdb", "b.out", "B")}},
         ListCase{"ShortGroup", "a.pdb\n", {Entry("a.pdb", "", "")}},
-        ListCase{"EmptyFileIsOneEmptyGroup", "", {Entry("", "", "")}}));
+        ListCase{"EmptyFileHasNoGroup", "", {}}));
 
 TEST(StructureList, UnreadableFileThrowsTheComposedMessage) {
     const std::string path = (std::filesystem::temp_directory_path() / "zelvanor_no_such_list.txt").string();

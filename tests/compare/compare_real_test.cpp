@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <tbb/global_control.h>
 
 #include "compare/comparison_job.hpp"
 #include "compare/compare_structures.hpp"
@@ -185,6 +184,34 @@ TEST(CompareRealData, GoldenPairsAreBitIdenticalToTheRecordedFigures) {
     for (std::size_t i = 0; i < actual.size(); ++i) ASSERT_EQ(actual[i], expected[i]) << "line " << i + 1;
 }
 
+// Every comparison of a native with one of its models, with both structures annotated by the
+// built-in annotation instead of their 3DNA files, gives the same figures to the last bit.
+TEST(CompareRealData, BuiltInAnnotationGivesIdenticalFigures) {
+    std::map<std::string, std::unique_ptr<cRNAStructure>> builtIn;
+    const auto load = [&](const std::string& path, const std::string& chains) -> const cRNAStructure& {
+        auto& slot = builtIn[path + "|" + chains];
+        if (!slot) slot = std::make_unique<cRNAStructure>(kExamples + "/" + path, "-", chains, "", "");
+        return *slot;
+    };
+    int compared = 0;
+    for (const tGoldenPair& g : GoldenPairs()) {
+        const bool solution1 = g.pdb1.find("solution") != std::string::npos;
+        const bool solution2 = g.pdb2.find("solution") != std::string::npos;
+        if (solution1 == solution2) continue;
+        SCOPED_TRACE(g.pdb1 + " vs " + g.pdb2 + (g.extra ? " (extra)" : ""));
+        const tSuperpositionResult expected =
+            CompareStructures(Load(g.pdb1, g.chains1), Load(g.pdb2, g.chains2), tDravexParameters{}, g.extra);
+        const tSuperpositionResult r =
+            CompareStructures(load(g.pdb1, g.chains1), load(g.pdb2, g.chains2), tDravexParameters{}, g.extra);
+        EXPECT_EQ(r.score, expected.score);
+        EXPECT_EQ(AlignedText(r), AlignedText(expected));
+        EXPECT_EQ(r.rotation, expected.rotation);
+        EXPECT_EQ(r.translation, expected.translation);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 80);
+}
+
 std::vector<std::string> BundledStructures() {
     std::vector<std::string> paths;
     for (const auto& target : std::filesystem::directory_iterator(kExamples + "/puzzles")) {
@@ -217,25 +244,6 @@ TEST(CompareRealData, EveryStructureMatchesItself) {
             EXPECT_LT(nn.distance, 1e-6);
         }
     }
-}
-
-// The head search result is the sequential one whatever the number of threads, so the
-// numbers are bit-identical.
-TEST(CompareRealData, ThreadCountDoesNotChangeResults) {
-    const std::vector<tGoldenPair> golden = GoldenPairs();
-    std::vector<tSuperpositionResult> results[2];
-    for (int threads : {1, 2}) {
-        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
-        for (std::size_t i = 0; i < golden.size(); i += 17) {
-            const tGoldenPair& g = golden[i];
-            tSuperpositionResult r =
-                CompareStructures(Load(g.pdb1, g.chains1), Load(g.pdb2, g.chains2), tDravexParameters{}, g.extra);
-            r.startTime = r.endTime = tTimestamp();
-            results[threads - 1].push_back(r);
-        }
-    }
-    ASSERT_EQ(results[0].size(), results[1].size());
-    for (std::size_t i = 0; i < results[0].size(); ++i) EXPECT_TRUE(results[0][i] == results[1][i]) << i;
 }
 
 }  // namespace

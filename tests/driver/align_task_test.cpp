@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <rapidxml.hpp>
+#include <tbb/info.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -150,17 +151,29 @@ TEST_F(AlignToRp21, AlignsTheTenSolutionsInInputOrder) {
     EXPECT_EQ(records, 10u);
 }
 
-TEST_F(AlignToRp21, SameLinesWithOneThreadAsWithTheAutomaticCount) {
+// The dataset is compared with the average in parallel: one and two threads give the same
+// lines and the same log. The thread count is a limit, so the second run needs two cores.
+TEST_F(AlignToRp21, SameResultsAtOneAndAtTwoThreads) {
+    if (tbb::info::default_concurrency() < 2) GTEST_SKIP() << "a single core runs nothing in parallel";
     const fs::path list = WriteList(Dir() / "three.txt", {{"puzzles/rp01/1_solution_0_rpr.pdb", "puzzles/rp01/1_solution_0_rpr.out", "AB"},
                                                          {"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"},
                                                          {"puzzles/rp21/21_3dRNA_1_rpr.pdb", "puzzles/rp21/21_3dRNA_1_rpr.out", "A"}});
-    std::ofstream(Dir() / "one-thread.cfg") << "Threads: 1\n";
-    const tToolRun automatic = Align(list.string());
-    const tToolRun single = Align(list.string(), "-c '" + (Dir() / "one-thread.cfg").string() + "'");
-    ASSERT_EQ(automatic.status, 0) << automatic.err;
-    ASSERT_EQ(single.status, 0) << single.err;
-    EXPECT_EQ(ResultLines(automatic.out), ResultLines(single.out));
-    EXPECT_EQ(ResultLines(automatic.out).size(), 3u);
+    std::vector<std::string> lines[2];
+    std::string logs[2];
+    for (int threads : {1, 2}) {
+        const std::string name = "threads" + std::to_string(threads);
+        std::ofstream(Dir() / (name + ".cfg")) << "Threads: " << threads << "\n";
+        const tToolRun run = Align(list.string(), "-c '" + (Dir() / (name + ".cfg")).string() + "' --l-output-path '" +
+                                                      Dir().string() + "' --l-log-file " + name + ".xml");
+        ASSERT_EQ(run.status, 0) << run.err;
+        lines[threads - 1] = ResultLines(run.out);
+        for (const std::string& line : SplitLines(ReadFile(Dir() / (name + ".xml"))))
+            if (line.find("<time ") == std::string::npos) logs[threads - 1] += line + "\n";
+    }
+    EXPECT_EQ(lines[0].size(), 3u);
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_NE(logs[0].find("<dravex"), std::string::npos);
+    EXPECT_EQ(logs[0], logs[1]);
 }
 
 TEST_F(AlignToRp21, MeanKindCombinesTheTwoDirectionalScores) {

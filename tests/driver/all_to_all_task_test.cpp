@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <tbb/info.h>
 
 #include "../support/run_zelvanor.hpp"
 #include "compare/compare_structures.hpp"
@@ -203,6 +204,7 @@ std::string MatrixRows(const std::string& out) {
 // The cells are computed in parallel; the text must be the one of a single-threaded run.
 TEST(AllToAll, OneThreadAndAllThreadsPrintTheSameMatrix) {
     if (std::system("taskset -c 0 true >/dev/null 2>&1") != 0) GTEST_SKIP() << "taskset is not available";
+    if (tbb::info::default_concurrency() < 2) GTEST_SKIP() << "a single core runs nothing in parallel";
     const auto list = WriteList("threads", {kThree[0], kThree[1], kThree[2], kThree[0]});
     const std::string arguments = "-t --t-input-file '" + list.string() + "'";
     const tRun all = RunProgram(arguments, "threads_all");

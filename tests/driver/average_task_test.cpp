@@ -300,7 +300,8 @@ TEST_F(AverageFailures, SetsThatGiveNoAverage) {
         std::string message;
     };
     const tCase cases[] = {
-        {"nothere.txt", "There was a problem parsing: Error: the input file nothere.txt could not be opened.\n"},
+        {"nothere.txt", "There was a problem parsing: Error: the input file nothere.txt could not be opened. Relative "
+                        "paths are resolved against " + dir_.string() + ".\n"},
         {"bad.txt", "There was a problem parsing: " + (dir_ / "missing.out").string() + " could not be opened.\n"},
         {one.string(), "Error: the average task needs at least two structures\n"},
     };

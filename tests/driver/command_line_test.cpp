@@ -68,12 +68,14 @@ const std::vector<tOptionRow> kOptions = {
     {"l-log-file", "", kText, kLog},
     {"pairwise", "p", kFlag, "Flag indicating pairwise RNA structure superposition task."},
     {"p-input-pdb1", "", kText, "First RNA structure (PDB)."},
-    {"p-input-3dna1", "", kText, "First secondary structure (3DNA)."},
+    {"p-input-3dna1", "", kText,
+     "First secondary structure (3DNA); when absent or empty the base pairs are found by the built-in annotation."},
     {"p-input-chain1", "", kText, "Chains of the first structure to be superposed."},
     {"p-ranges1", "", kText, kRanges},
     {"p-exclusion-list1", "", kText, kExclusions},
     {"p-input-pdb2", "", kText, "Second RNA structure (PDB)."},
-    {"p-input-3dna2", "", kText, "Second secondary structure (3DNA)."},
+    {"p-input-3dna2", "", kText,
+     "Second secondary structure (3DNA); when absent or empty the base pairs are found by the built-in annotation."},
     {"p-input-chain2", "", kText, "Chains of the second structure to be superposed."},
     {"p-ranges2", "", kText, kRanges},
     {"p-exclusion-list2", "", kText, kExclusions},
@@ -92,6 +94,12 @@ const std::vector<tOptionRow> kOptions = {
     {"pymol", "", kFlag, "Pairwise and average: write a PyMOL script (.pml) beside the Jmol script."},
     {"chimerax", "", kFlag, "Pairwise and average: write a ChimeraX script (.cxc) beside the Jmol script."},
     {"progress", "", kFlag, "Show the progress of long runs on standard error even when it is not a terminal."},
+    {"annotate", "", kText,
+     "PDB file whose base pairs are found by the built-in annotation and written in the layout of 3DNA's output (a "
+     "header and the base-pair block), readable wherever a 3DNA file is expected."},
+    {"annotate-output", "", kText, "File for the annotation; standard output when absent."},
+    {"annotate-chains", "", kText,
+     "Chains to annotate (for example AB), as if the PDB file held nothing else; all chains when absent."},
 };
 
 TEST(AllowedOptions, EveryOptionHasItsNamesValueAndDescriptionVerbatim) {
@@ -142,6 +150,7 @@ TEST(HelpText, NoArgumentsOrHelpPrintTheGroupsInOrder) {
         "\nOptions for aligning a set of RNA structures to an average structure:\n",
         "\nOptions for comparison of two average structures.:\n",
         "\nAdditional results (files for other programs, pictures, progress):\n",
+        "\nBase-pair annotation without 3DNA:\n",
     };
     std::size_t at = 0;
     for (const std::string& caption : captions) {
@@ -163,7 +172,9 @@ TEST(HelpText, NoArgumentsOrHelpPrintTheGroupsInOrder) {
     // The description ends with a line end and the frame adds one more.
     EXPECT_NE(help.find("                                   DRAVEX's structural superposition.\n\nAdditional"),
               std::string::npos);
-    const std::string tail = "                                   error even when it is not a terminal.\n\n";
+    EXPECT_NE(help.find("                                   error even when it is not a terminal.\n\nBase-pair"),
+              std::string::npos);
+    const std::string tail = "                                   when absent.\n\n";
     ASSERT_GE(help.size(), tail.size());
     EXPECT_EQ(help.substr(help.size() - tail.size()), tail);
 

@@ -52,8 +52,9 @@ tOutputs RunPair(const fs::path& first, const fs::path& dna1, const fs::path& se
     const auto run = RunZelvanor(arguments, dir.Path());
     tOutputs outputs;
     outputs.status = run.status;
-    outputs.console =
-        std::regex_replace(run.out, std::regex("Comparison time: [0-9.e+-]+s"), "Comparison time: Ts") + run.err;
+    // Warnings name the input files, which differ between the two forms by design.
+    outputs.console = std::regex_replace(run.out, std::regex("Comparison time: [0-9.e+-]+s"), "Comparison time: Ts") +
+                      std::regex_replace(run.err, std::regex("warning: [^\n]*\n"), "");
     outputs.pdb1 = ReadFile(dir / "pair_1.pdb");
     outputs.pdb2 = ReadFile(dir / "pair_2.pdb");
     outputs.jmol = ReadFile(dir / "pair.jmol");

@@ -297,7 +297,7 @@ TEST(PairwiseTask, ProblemsAreReportedWithTheirStatus) {
 
     // Inputs that cannot be loaded: no comparison, no files.
     for (const auto& [first, second] : {std::pair{missing, b}, std::pair{a, missing}}) {
-        const auto run = RunZelvanor(PairwiseArguments(first, "A", second, "A") + " --p-output-file-prefix m", dir.Path());
+        const auto run = RunZelvanor(PairwiseArguments(first, "AB", second, "AB") + " --p-output-file-prefix m", dir.Path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         const std::string expected = "Problem when parsing the input structre " + missing.string() + ": ";

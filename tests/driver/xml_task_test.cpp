@@ -171,11 +171,6 @@ TEST_F(XmlTask, OtherTypesReadNoTypeElement) {
     EXPECT_EQ(options.count("all-to-all"), 1u);
     EXPECT_EQ(Text(options, "t-input-file"), "set.txt");
 
-    options.clear();
-    Read(R"(<r><task type="compare"/><arguments><argument name="input-file" value="x"/></arguments>
-            <dravex-parameters/></r>)");
-    EXPECT_EQ(options.count("compare"), 1u);
-    EXPECT_EQ(Text(options, "input-file"), "x");
 }
 
 TEST_F(XmlTask, ProblemsAreReportedWithATextNamingThem) {
@@ -276,13 +271,13 @@ TEST(XmlTaskMode, ProblemsEndTheRunWithTheParsingPrefix) {
 
 TEST(XmlTaskMode, TheTaskFileReplacesTheCommandLineIncludingHelp) {
     cScratchDir dir;
-    // An unrecognised type inserts a key no task tests: nothing runs, and -h was removed with the
-    // other command-line entries.
-    WriteFile(dir / "task.xml", "<r><task type=\"nothing\"/><arguments/><dravex-parameters/></r>");
+    // -h was removed with the other command-line entries: the task of the file runs.
+    WriteFile(dir / "task.xml", "<r><task type=\"all-to-all\"/><arguments><argument name=\"input-file\" "
+                                "value=\"none.txt\"/></arguments><dravex-parameters/></r>");
     const auto run = RunZelvanor("-x task.xml -h", dir.Path());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.find("Allowed options"), std::string::npos);
+    EXPECT_NE(run.err.find("none.txt could not be opened."), std::string::npos) << run.err;
 }
 
 }  // namespace

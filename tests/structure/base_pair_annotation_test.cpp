@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "../support/gzip_files.hpp"
+#include "../support/run_zelvanor.hpp"
+#include "structure/message_error.hpp"
+#include "structure/rna_structure.hpp"
+
 namespace zelvanor {
 namespace {
 
@@ -58,6 +63,51 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, BundledStructure, ::testing::ValuesIn(BundledS
                          });
 
 TEST(BundledStructures, AllFiftyAreCovered) { EXPECT_EQ(BundledStructures().size(), 50u); }
+
+// The structure loaded with the built-in annotation is the one loaded with the 3DNA file, so
+// every comparison made with it gives the same figures.
+TEST_P(BundledStructure, BuiltInAnnotationLoadsTheSameStructure) {
+    const fs::path pdb = GetParam();
+    fs::path out = pdb;
+    out.replace_extension(".out");
+    const cRNAStructure withFile(pdb.string(), out.string(), "", "", "");
+    const cRNAStructure builtIn(pdb.string(), "-", "", "", "");
+    EXPECT_FALSE(builtIn.pairs.empty());
+    EXPECT_TRUE(builtIn.pairs == withFile.pairs);
+    EXPECT_TRUE(builtIn.pairsByChain == withFile.pairsByChain);
+    EXPECT_TRUE(builtIn.gssus == withFile.gssus);
+    EXPECT_TRUE(builtIn.gssusByChain == withFile.gssusByChain);
+}
+
+// The 1533-nucleotide 16S rRNA of 4YBB and a copy with perturbed coordinates.
+TEST(LargeStructures, AnnotationEqualsTheBlockOf3dna) {
+    const fs::path folder = fs::path(ZELVANOR_EXAMPLES) / ".." / "bench" / "data" / "large";
+    for (const char* name : {"4ybb_16S_rRNA_chainA", "derived_4ybb_16S_perturbed_sigma1.5"}) {
+        const std::string expected = BlockOf(ReadText(folder / (std::string(name) + ".out")));
+        ASSERT_FALSE(expected.empty()) << name;
+        EXPECT_EQ(AnnotateBasePairFile((folder / (std::string(name) + ".pdb")).string()), expected) << name;
+    }
+}
+
+// A gzipped PDB file is annotated as its plain text is; an mmCIF file, which the PDB column
+// rules would misread, is refused with a message that says what to do.
+TEST(AnnotationInput, GzippedPdbIsReadAndMmcifIsRefused) {
+    const fs::path pdb = fs::path(ZELVANOR_EXAMPLES) / "puzzles" / "rp21" / "21_solution_2_rpr.pdb";
+    const testing_support::cScratchDir dir;
+    const std::string packed = (dir / "solution.pdb.gz").string();
+    testing_support::WriteGzipped(packed, ReadText(pdb));
+    EXPECT_EQ(AnnotateBasePairFile(packed), AnnotateBasePairFile(pdb.string()));
+
+    const std::string cif = (fs::path(ZELVANOR_TEST_DATA) / "mmcif" / "21_solution_2_rpr.cif.gz").string();
+    try {
+        AnnotateBasePairFile(cif);
+        FAIL() << "an mmCIF file was annotated by the PDB rules";
+    } catch (const cMessageError& e) {
+        EXPECT_NE(std::string(e.what()).find(cif + ": the built-in base-pair annotation reads PDB files only"),
+                  std::string::npos)
+            << e.what();
+    }
+}
 
 }  // namespace
 }  // namespace zelvanor

@@ -98,6 +98,9 @@ TEST_P(Selection, KeepsTheSpecifiedResidues) {
     if (c.fails) {
         std::string expected = c.expected;
         if (const auto at = expected.find("{pdb}"); at != std::string::npos) expected.replace(at, 5, pdb);
+        // The chains that hold nucleotides follow on a line of their own.
+        if (expected.rfind("No nucleotide residues found", 0) == 0)
+            expected += "\nChains with nucleotides in " + pdb + ": A, B, c";
         ASSERT_FALSE(outcome.structure.has_value());
         EXPECT_EQ(outcome.error, expected);
         EXPECT_EQ(outcome.fixed, c.fixed);
@@ -424,7 +427,8 @@ TEST(StructureLoading, FileProblemsAreReportedWithTheirKind) {
         }
         const std::string path = dir.Write(name, content);
         outcome = Load(path, missingDna);
-        EXPECT_EQ(outcome.error, "No nucleotide residues found in " + path + ". Check your specification.");
+        EXPECT_EQ(outcome.error, "No nucleotide residues found in " + path + ". Check your specification.\nNo chain of " +
+                                     path + " holds nucleotides (residues with a P or C4' atom).");
         EXPECT_FALSE(outcome.fixed);
     }
 }

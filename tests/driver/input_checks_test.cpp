@@ -1,0 +1,177 @@
+// Inputs that are legal but probably not meant give a warning and change nothing else; inputs
+// and outputs that fail give a message naming the file and status 1.
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../support/run_zelvanor.hpp"
+
+namespace zelvanor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::cScratchDir;
+using testing_support::ReadFile;
+using testing_support::RunZelvanor;
+using testing_support::tRun;
+using testing_support::WriteFile;
+
+const fs::path kPuzzle = fs::path(ZELVANOR_EXAMPLES) / "puzzles" / "rp21";
+const std::string kSolution = (kPuzzle / "21_solution_2_rpr").string();
+const std::string kModel = (kPuzzle / "21_3dRNA_1_rpr").string();
+
+// The pairwise task on the solution and a model of one puzzle; `first` replaces the first
+// structure's options.
+std::string Pairwise(const std::string& first, const std::string& extra = "", const std::string& folder = "out") {
+    return "-p " + first + " --p-input-pdb2 " + kModel + ".pdb --p-input-3dna2 " + kModel +
+           ".out --p-input-chain2 A --p-output-path " + folder + " --p-output-file-prefix r " + extra;
+}
+
+std::string First(const std::string& pdb, const std::string& dna, const std::string& chains) {
+    return "--p-input-pdb1 '" + pdb + "' --p-input-3dna1 '" + dna + "' --p-input-chain1 '" + chains + "'";
+}
+
+const std::string kPlainFirst = First(kSolution + ".pdb", kSolution + ".out", "A");
+
+// Console lines without the timing, which differs run to run, sorted because structures load
+// in parallel and report in any order.
+std::vector<std::string> Untimed(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("time: ") == std::string::npos) kept.push_back(line);
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+std::vector<std::pair<std::string, std::string>> FilesIn(const fs::path& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files.emplace_back(entry.path().filename().string(), ReadFile(entry.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string Group(const std::string& stem) { return stem + ".pdb\n" + stem + ".out\nA\n"; }
+
+std::string Task(const std::string& type, const std::string& parameters) {
+    return "<task-file>\n<task type=\"" + type + "\"/>\n<arguments>\n"
+           "<argument name=\"input-file\" value=\"list.txt\"/>\n</arguments>\n<dravex-parameters>\n" +
+           parameters + "</dravex-parameters>\n</task-file>\n";
+}
+
+// The fixtures every case may name, written into the case's working folder.
+void WriteFixtures(const fs::path& dir) {
+    std::string pairs = ReadFile(kSolution + ".out");
+    const std::size_t header = pairs.find('\n', pairs.find("Strand I")) + 1;
+    pairs.insert(header, "  99   (0.011) ....>A:.901_:[..C]C-----G[..G]:.924_:A<.... (0.024)     |\n");
+    WriteFile(dir / "foreign_pair.out", pairs);
+    WriteFile(dir / "empty.out", "");
+    WriteFile(dir / "plain_file", "not a folder\n");
+    WriteFile(dir / "odd.cfg", "Threads: two\n");
+    WriteFile(dir / "keys.cfg", "algo: RECALC\n");
+    WriteFile(dir / "list.txt", Group(kSolution) + "\n" + Group(kModel));
+    WriteFile(dir / "trailing.txt", Group(kSolution) + "\n" + Group(kModel) + "\n\n\n");
+    WriteFile(dir / "joined.txt", Group(kSolution) + Group(kModel));
+    WriteFile(dir / "first.txt", Group(kSolution));
+    WriteFile(dir / "gap.txt", Group(kSolution) + "\n\n" + Group(kModel));
+    WriteFile(dir / "known.xml", Task("all-to-all", ""));
+    WriteFile(dir / "unknown_parameter.xml", Task("all-to-all", "<parameter name=\"p_neck_shfit\" value=\"4\"/>\n"));
+    WriteFile(dir / "unknown_type.xml", Task("all-to-al", ""));
+    fs::create_directories(dir / "folder");
+    fs::create_directories(dir / "sink");
+    fs::create_symlink("/dev/full", dir / "sink" / "full.xml");
+}
+
+struct tCase {
+    const char* name;
+    std::string arguments;
+    int status;
+    std::string errorFragment;
+    // For a warning: the run without the questionable input, whose console text and files
+    // the warned run must match.
+    std::string baseline;
+};
+
+TEST(InputChecks, WarningsChangeNothingElseAndFailuresEndWithStatusOne) {
+    const std::vector<tCase> cases = {
+        // Warnings.
+        {"chain without nucleotides", Pairwise(First(kSolution + ".pdb", kSolution + ".out", "AZ")), 0,
+         "warning: " + kSolution + ".pdb: no nucleotides in chain Z named by the chains text \"AZ\"; chains with "
+         "nucleotides: A.",
+         Pairwise(kPlainFirst)},
+        {"exclusion of a missing residue", Pairwise(kPlainFirst, "--p-exclusion-list1 'A-999'"), 0,
+         "the exclusion A-999 names no nucleotide of chains A", Pairwise(kPlainFirst)},
+        {"range of missing residues", Pairwise(kPlainFirst, "--p-ranges1 'A-1:A-9999;A-5000:A-6000'"), 0,
+         "the range A-5000:A-6000 names no nucleotide", Pairwise(kPlainFirst, "--p-ranges1 'A-1:A-9999'")},
+        {"pair naming a missing residue", Pairwise(First(kSolution + ".pdb", "foreign_pair.out", "A")), 0,
+         "warning: foreign_pair.out: 1 of ", Pairwise(kPlainFirst)},
+        {"3DNA file without pairs", Pairwise(First(kSolution + ".pdb", "empty.out", "A")), 0,
+         "warning: empty.out: no base pair matches a residue of " + kSolution + ".pdb (chains A); is it the 3DNA "
+         "output for this structure?",
+         ""},
+        {"unreadable thread count", Pairwise(kPlainFirst, "-c odd.cfg"), 0,
+         "warning: odd.cfg line 1: Threads: \"two\" is not a number; 0 (the scheduler's choice) is used.",
+         Pairwise(kPlainFirst)},
+        {"key in the wrong case", Pairwise(kPlainFirst, "-c keys.cfg"), 0, "did you mean \"Algo:\"?",
+         Pairwise(kPlainFirst)},
+        {"configuration that cannot be opened", Pairwise(kPlainFirst, "-c none.cfg"), 0,
+         "warning: none.cfg: the run configuration cannot be opened; the default settings are used. Relative paths "
+         "are resolved against ",
+         Pairwise(kPlainFirst)},
+        {"group of five lines", "-t --t-input-file joined.txt", 0,
+         "warning: joined.txt group 1 (line 1): 6 lines, but a group holds at most four", "-t --t-input-file first.txt"},
+        {"unknown task parameter", "-x unknown_parameter.xml", 0, "the parameter \"p_neck_shfit\" is not one",
+         "-x known.xml"},
+        // Mends: accepted or refused where the outcome used to pass for something else.
+        {"blank lines after the last group", "-t --t-input-file trailing.txt", 0, "", "-t --t-input-file list.txt"},
+        {"3DNA path that is a folder", Pairwise(First(kSolution + ".pdb", "folder", "A")), 1,
+         "folder could not be read: it is a folder, not a file.", ""},
+        {"PDB path that is a folder", Pairwise(First("folder", kSolution + ".out", "A")), 1,
+         "folder could not be read: it is a folder, not a file.", ""},
+        {"log on a full device", Pairwise(kPlainFirst, "--p-log-file full.xml", "sink"), 1,
+         "Cannot write sink/full.xml: No space left on device", ""},
+        {"empty group", "-t --t-input-file gap.txt", 1,
+         "the input file gap.txt has an empty group 2 (line 5); separate the groups by a single blank line.", ""},
+        {"unknown task type", "-x unknown_type.xml", 1,
+         "There was a problem parsing the XML input file: the task type \"all-to-al\" is not one of pairwise, "
+         "average, align, all-to-all",
+         ""},
+        {"no selected chain", Pairwise(First(kSolution + ".pdb", kSolution + ".out", "Z")), 1,
+         ". Check your specification.\nChains with nucleotides in " + kSolution + ".pdb: A\n", ""},
+        {"relative path that cannot be opened", Pairwise(First(kSolution + ".pdb", "missing.out", "A")), 1,
+         "missing.out could not be opened. Relative paths are resolved against ", ""},
+        {"output folder that cannot be made", Pairwise(kPlainFirst, "", "plain_file/out"), 1,
+         "Cannot create the output folder plain_file/out: ", ""},
+    };
+    for (const tCase& c : cases) {
+        const cScratchDir dir;
+        WriteFixtures(dir.Path());
+        const tRun run = RunZelvanor(c.arguments, dir.Path());
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
+        if (c.errorFragment.empty())
+            EXPECT_EQ(run.err, "") << c.name;
+        else
+            EXPECT_NE(run.err.find(c.errorFragment), std::string::npos) << c.name << "\n" << run.err;
+        if (c.status != 0) {
+            EXPECT_EQ(FilesIn(dir / "out"), FilesIn(dir / "none")) << c.name << ": files written";
+        }
+        if (c.baseline.empty()) continue;
+        const auto files = FilesIn(dir / "out");
+        fs::remove_all(dir / "out");
+        const tRun baseline = RunZelvanor(c.baseline, dir.Path());
+        ASSERT_EQ(baseline.status, 0) << c.name << "\n" << baseline.err;
+        EXPECT_EQ(baseline.err, "") << c.name;
+        EXPECT_EQ(Untimed(run.out), Untimed(baseline.out)) << c.name;
+        EXPECT_EQ(files, FilesIn(dir / "out")) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace zelvanor
