@@ -1,7 +1,11 @@
 #include "structure/pdb_writer.hpp"
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +175,42 @@ TEST(PdbWriter, ReplacesAnExistingFile) {
     const std::string path = dir.Write("old.pdb", std::string(5000, 'x'));
     WritePdb(TwoChains(), path, 'X');
     EXPECT_EQ(ReadFile(path), kTwoChainsText);
+}
+
+
+// Coordinates are written as "%8.3f" writes them, also where value * 1000 lies next to a half
+// (0.0625 is exactly a half thousandth: printf rounds it to the even 0.062), for negative values
+// that round to zero and for values too wide for eight columns.
+TEST(PdbWriter, CoordinatesAreWrittenAsPrintfWritesThem) {
+    std::vector<double> values = {0.0625, -0.0625, 0.0005, 1.0005, 2.0015, 0.0004999999999, -0.0004, -0.0,
+                                  999.9995, 9999.9995, 123456.789, 999999.9995, 1e6, -1234567.891, 1e300, 5e-324};
+    std::mt19937_64 generator(11);
+    for (int n = 0; n < 3000; ++n) {
+        const double thousandths = static_cast<double>(static_cast<long long>(generator() % 20000000ULL) - 10000000LL);
+        values.push_back((thousandths + 0.5) / 1000.0);  // halves, as far as doubles hold them
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(generator() >> 1)) / 9.2e12 - 1e6);
+    }
+    cRNAStructure structure;
+    structure.models = {{{}}};
+    for (std::size_t n = 0; n + 2 < values.size(); n += 3)
+        structure.models[0][0].push_back(MakeAtom(" P  ", "G", "1", {values[n], values[n + 1], values[n + 2]}, "P"));
+    cTempDir dir;
+    const std::string path = dir.Path("numbers.pdb");
+    WritePdb(structure, path, 'A');
+    std::string expected;
+    for (const tPdbAtom& atom : structure.models[0][0]) {
+        char coordinates[3 * 400];
+        std::snprintf(coordinates, sizeof coordinates, "%8.3f%8.3f%8.3f", atom.coords.x, atom.coords.y, atom.coords.z);
+        expected += coordinates;
+        expected += '\n';
+    }
+    std::string written;
+    const std::string text = ReadFile(path);
+    for (std::size_t start = 0; text.compare(start, 4, "ATOM") == 0; start = text.find('\n', start) + 1) {
+        const std::size_t end = text.rfind("  1.00  0.00", text.find('\n', start));
+        written += text.substr(start + 30, end - start - 30) + '\n';
+    }
+    EXPECT_EQ(written, expected);
 }
 
 }  // namespace
