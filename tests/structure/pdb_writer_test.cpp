@@ -194,8 +194,8 @@ TEST(PdbWriter, CoordinatesAreWrittenAsPrintfWritesThem) {
     structure.models = {{{}}};
     for (std::size_t n = 0; n + 2 < values.size(); n += 3)
         structure.models[0][0].push_back(MakeAtom(" P  ", "G", "1", {values[n], values[n + 1], values[n + 2]}, "P"));
-    cTempDir dir;
-    const std::string path = dir.Path("numbers.pdb");
+    cScratchDir dir;
+    const std::string path = dir.File("numbers.pdb");
     WritePdb(structure, path, 'A');
     std::string expected;
     for (const tPdbAtom& atom : structure.models[0][0]) {
