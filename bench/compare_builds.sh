@@ -24,7 +24,8 @@ repeats=${3:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for threads in 1 2; do echo "Threads: $threads" > "$work/threads$threads.cfg"; done
-cat "$root"/examples/sets/rp*.txt > "$work/all50.txt"
+# The set files end without a blank line: one goes between them, or groups would run together.
+awk 'FNR == 1 && NR > 1 { print "" } { print }' "$root"/examples/sets/rp*.txt | cat -s > "$work/all50.txt"
 
 median() { sort -g | awk '{ v[n++] = $1 } END { if (n) print (n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) }'; }
 

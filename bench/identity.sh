@@ -66,7 +66,8 @@ for order in "4ybb_16S_rRNA_chainA derived_4ybb_16S_perturbed_sigma1.5" \
 done
 
 echo "all-to-all: the 50 bundled structures"
-cat "$root"/examples/sets/rp*.txt > "$work/all50.txt"
+# The set files end without a blank line: one goes between them, or groups would run together.
+awk 'FNR == 1 && NR > 1 { print "" } { print }' "$root"/examples/sets/rp*.txt | cat -s > "$work/all50.txt"
 run_both all50 '"$exe" -t --t-input-file '"$work/all50.txt"
 
 for list in rp01 rp21 solutions; do
