@@ -47,16 +47,12 @@ const tPdbAtom& OutOfRangeAtom() {
 }
 }  // namespace
 
-const t3DCoords& cRNAStructure::GetNtCoords(const PairResiude& residue) const {
+const t3DCoords& cRNAStructure::NtCoordsOutOfRange(const PairResiude& residue) const {
     if (ntResidues.empty() || residue.chainIndex < 0 ||
         residue.chainIndex >= static_cast<int>(ntResidues[0].size()))
         ThrowFixed("Chain index out of bounds.");
-    const auto& chain = ntResidues[0][residue.chainIndex];
-    if (residue.residueIndex < 0 || residue.residueIndex >= static_cast<int>(chain.size())) {
-        std::cout << "Residue index out of bounds." << std::endl;
-        return OutOfRangeAtom().coords;
-    }
-    return chain[residue.residueIndex].coords;
+    std::cout << "Residue index out of bounds." << std::endl;
+    return OutOfRangeAtom().coords;
 }
 
 tPdbAtom cRNAStructure::GetNtResidue(PairResiude residue) const {

@@ -152,8 +152,16 @@ public:
     // "Residue index out of bounds." and returns a default atom.
     tPdbAtom GetNtResidue(PairResiude residue) const;
     // The representative atom's coordinates, with the same failure behaviour as GetNtResidue
-    // but without copying the atom.
-    const t3DCoords& GetNtCoords(const PairResiude& residue) const;
+    // but without copying the atom. Inline: the candidate search asks for six per candidate.
+    const t3DCoords& GetNtCoords(const PairResiude& residue) const {
+        if (!ntResidues.empty() && residue.chainIndex >= 0 &&
+            residue.chainIndex < static_cast<int>(ntResidues[0].size())) {
+            const auto& chain = ntResidues[0][residue.chainIndex];
+            if (residue.residueIndex >= 0 && residue.residueIndex < static_cast<int>(chain.size()))
+                return chain[residue.residueIndex].coords;
+        }
+        return NtCoordsOutOfRange(residue);
+    }
     cHairpin GetGssu(int i) const { return gssus[i]; }
 
     // GSSU extraction over model 0 of ntResidues; fills gssus and gssusByChain.
@@ -175,6 +183,8 @@ public:
     }
 
 private:
+    // GetNtCoords for a residue outside the structure: throws or prints, as GetNtResidue does.
+    const t3DCoords& NtCoordsOutOfRange(const PairResiude& residue) const;
     void SelectChains(const std::string& chains);
     void ApplyRanges(const std::string& ranges);
     void ApplyExclusions(const std::string& exclusions);
