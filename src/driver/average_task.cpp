@@ -9,10 +9,13 @@
 #include "average/ma_result.hpp"
 #include "average/multi_align.hpp"
 #include "average/structure_set.hpp"
+#include "driver/average_console.hpp"
 #include "driver/extra_results.hpp"
 #include "driver/jmol_script.hpp"
 #include "driver/result_xml.hpp"
+#include "driver/progress.hpp"
 #include "driver/run_config.hpp"
+#include "driver/set_loading.hpp"
 #include "driver/trace_colours.hpp"
 #include "structure/average_archive.hpp"
 #include "structure/message_error.hpp"
@@ -135,9 +138,9 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     cStructureSet set;
     try {
         if (xmlMode)
-            LoadStructures(structures, set);
+            LoadStructureEntries(structures, set);
         else
-            set = ReadStructureList(inputFile);
+            set = LoadStructureList(inputFile);
     } catch (const std::exception& e) {
         std::cerr << "There was a problem parsing: " << e.what() << std::endl;
         return 1;
@@ -158,8 +161,12 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     std::cout << "Structures parsed. Starting..." << std::endl;
     MAResult result;
     try {
+        cAverageConsole console(std::cout, std::cerr, GetRunConfig().njAlgorithm,
+                                ProgressWanted(extra.progress),
+                                StandardOutputIsTerminal());
+        console.AnnounceBuilder();
         const std::unique_ptr<MultiAlign> builder =
-            CreateMultiAlign(GetRunConfig().njAlgorithm, &set, CurrentBuilderSettings());
+            CreateMultiAlign(GetRunConfig().njAlgorithm, &set, CurrentBuilderSettings(), console);
         result = builder->Run();
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
@@ -174,11 +181,7 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     }
 
     try {
-        if (!StoreAverage(result, averageFile)) {
-            std::cerr << "There was a problem storing the average structure into " << averageFile
-                      << ". Does the output directory exist?" << std::endl;
-            return 1;
-        }
+        StoreAverage(result, averageFile);
         const tAverageOutputs package = WriteViewingPackage(set, result, directory, prefix);
         const double jsonThreshold =
             options.count("a-align-threshold") ? RequiredOption<double>(options, "a-align-threshold") : 0.0;

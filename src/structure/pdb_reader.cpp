@@ -1,5 +1,4 @@
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +51,7 @@ void cPdbStructure::Read(const std::string& path) {
     // Cleared as well so that reading a second file never merges bonds of the first.
     connections.clear();
     chainNames = cChainNames();
+    modelEndNames.clear();
 
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) ThrowComposed(CannotOpenText(path));
@@ -103,7 +103,7 @@ std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::strin
     bool haveLine = true;
     while (haveLine) {
         if (StartsWith(line, "ENDMDL")) {
-            std::cout << "\nWATCH OUT: " << name << " has wrong number of chains in one of it's models!" << std::endl;
+            modelEndNames.push_back(name);
             break;
         }
         if ((StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) && model.Accepts(Column(line, 17)))
