@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "average/builder_settings.hpp"
+#include "../support/example_sets.hpp"
 #include "driver/average_console.hpp"
-#include "example_sets.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -124,7 +124,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The rp21 list (a native and four models of 41 nucleotides), loaded once.
-class Rp21 : public testing::cLoadedListTest<testing::kRp21> {
+class Rp21 : public testing_support::cLoadedListTest<testing_support::kRp21> {
 protected:
 
     struct tRun {
@@ -159,7 +159,7 @@ protected:
 };
 
 TEST_F(Rp21, FewerThanTwoStructuresEndEveryBuilder) {
-    const cStructureSet one = testing::Subset(*set_, {0});
+    const cStructureSet one = testing_support::Subset(*set_, {0});
     const cStructureSet none;
     for (int algorithm : {0, 1, 2})
         for (const cStructureSet* set : {&one, &none}) {
@@ -178,7 +178,7 @@ TEST_F(Rp21, FewerThanTwoStructuresEndEveryBuilder) {
 }
 
 TEST_F(Rp21, NJMatrixReadsTheJobScoresAndAnswersNoScoreOutside) {
-    const cStructureSet two = testing::Subset(*set_, {0, 4});
+    const cStructureSet two = testing_support::Subset(*set_, {0, 4});
     ::testing::internal::CaptureStdout();
     cDistanceMatrix matrix(two, tBuilderSettings{});
     const cNJMatrix nj(matrix);
@@ -190,7 +190,7 @@ TEST_F(Rp21, NJMatrixReadsTheJobScoresAndAnswersNoScoreOutside) {
 }
 
 TEST_F(Rp21, TwoInputsMergeOnceAndScoreThatPair) {
-    const cStructureSet two = testing::Subset(*set_, {0, 4});
+    const cStructureSet two = testing_support::Subset(*set_, {0, 4});
     tComparisonJob job(&two.Structure(0), &two.Structure(1), "0", "1", tDravexParameters{}, true);
     std::ostringstream expected;
     expected << "score: " << job.best.score;
@@ -208,7 +208,7 @@ TEST_F(Rp21, TwoInputsMergeOnceAndScoreThatPair) {
 }
 
 TEST_F(Rp21, RecalculatingBuilderWithThreeInputsPairsTheMergedStructureWithTheRest) {
-    const tRun run = Build(1, testing::Subset(*set_, {1, 2, 3}));
+    const tRun run = Build(1, testing_support::Subset(*set_, {1, 2, 3}));
     const auto names = Matchings(run.console);
     ASSERT_EQ(names.size(), 2u) << run.console;
     EXPECT_EQ(run.mergeCount, 2);
@@ -223,7 +223,7 @@ TEST_F(Rp21, RecalculatingBuilderWithThreeInputsPairsTheMergedStructureWithTheRe
 }
 
 TEST_F(Rp21, PassBuilderWithFourInputsMergesTwoPairsThenTheirResults) {
-    const tRun run = Build(2, testing::Subset(*set_, {0, 1, 2, 3}));
+    const tRun run = Build(2, testing_support::Subset(*set_, {0, 1, 2, 3}));
     const auto names = Matchings(run.console);
     ASSERT_EQ(names.size(), 3u) << run.console;
     EXPECT_TRUE(names[2] == "(" + names[0] + "-" + names[1] + ")" || names[2] == "(" + names[1] + "-" + names[0] + ")")
@@ -241,10 +241,31 @@ protected:
         auto& slot = loaded[list];
         if (!slot) {
             ::testing::internal::CaptureStdout();
-            slot = std::make_unique<cStructureSet>(testing::ExampleEntries(list));
+            slot = std::make_unique<cStructureSet>(list == kRrna16S ? Rrna16SEntries()
+                                                                    : testing_support::ExampleEntries(list));
             ::testing::internal::GetCapturedStdout();
         }
         return *slot;
+    }
+
+    // The 16S rRNA of 4YBB and a perturbed copy of it, nucleotides 1-400 of each. Their merge
+    // has 20 GSSUs and 16 GSSU pairs, so its loops over GSSUs (grain 10) and over GSSU pairs
+    // (grain 4) split into several ranges; the largest merge of the bundled puzzle lists has 8
+    // GSSUs and 5 pairs and runs each loop as one range.
+    static constexpr const char* kRrna16S = "rrna16s_1_400";
+    static std::vector<tStructureLinks> Rrna16SEntries() {
+        const std::string large = ZELVANOR_LARGE_STRUCTURES;
+        std::vector<tStructureLinks> entries;
+        for (const char* stem : {"4ybb_16S_rRNA_chainA", "derived_4ybb_16S_perturbed_sigma1.5"}) {
+            tStructureLinks entry;
+            entry.id = stem;
+            entry.pdbFile = large + "/" + stem + ".pdb";
+            entry.dnaFile = large + "/" + stem + ".out";
+            entry.chains = "A";
+            entry.ranges = "A-1:A-400";
+            entries.push_back(entry);
+        }
+        return entries;
     }
 };
 
@@ -392,6 +413,10 @@ TEST_P(BuilderThreads, OneAndTwoThreadsBuildTheSameAverage) {
 
 INSTANTIATE_TEST_SUITE_P(Rp03, BuilderThreads,
                          ::testing::Combine(::testing::Values("rp03"), ::testing::Values("STANDARD", "RECALC", "ALL")),
+                         GoldenName);
+// Two structures make one merge, the same for every builder.
+INSTANTIATE_TEST_SUITE_P(Rrna16S, BuilderThreads,
+                         ::testing::Combine(::testing::Values("rrna16s_1_400"), ::testing::Values("STANDARD")),
                          GoldenName);
 
 }  // namespace

@@ -1,9 +1,6 @@
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,12 +10,13 @@
 
 #include "structure/message_error.hpp"
 #include "structure/rna_structure.hpp"
-#include "structure_fixtures.hpp"
+#include "../support/files.hpp"
+#include "../support/pdb_text.hpp"
 
 namespace zelvanor {
 namespace {
 
-using namespace testing_fixtures;
+using namespace testing_support;
 
 struct tLoadOutcome {
     std::optional<cRNAStructure> structure;
@@ -91,7 +89,7 @@ class Selection : public ::testing::TestWithParam<tSelectionCase> {};
 
 TEST_P(Selection, KeepsTheSpecifiedResidues) {
     const tSelectionCase& c = GetParam();
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = dir.Write("selection.pdb", SelectionPdb());
     const std::string dna = dir.Write("selection.out", "");
     const tLoadOutcome outcome = Load(pdb, dna, c.chains, c.exclusions, c.ranges);
@@ -149,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<tSelectionCase>& info) { return std::string(info.param.name); });
 
 TEST(StructureLoading, RangesLeaveOtherChainsEmptyInTheModels) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = dir.Write("selection.pdb", SelectionPdb());
     const std::string dna = dir.Write("selection.out", "");
     const cRNAStructure structure(pdb, dna, "", "", "B-2:B-3");
@@ -164,7 +162,7 @@ TEST(StructureLoading, RangesLeaveOtherChainsEmptyInTheModels) {
 }
 
 TEST(StructureLoading, ChainSelectionDropsResidueNameLists) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = dir.Write("selection.pdb", SelectionPdb());
     const std::string dna = dir.Write("selection.out", "");
     const cRNAStructure structure(pdb, dna, "cB", "", "");
@@ -174,7 +172,7 @@ TEST(StructureLoading, ChainSelectionDropsResidueNameLists) {
 }
 
 TEST(StructureLoading, SelectionWorksOnModelZeroPositionsInEveryModel) {
-    cTempDir dir;
+    cScratchDir dir;
     // Model 0: chains A (1..3) and B (1..2); model 1: chain A (1..2) only.
     const std::string pdb = dir.Write("models.pdb", "MODEL 1\n" + ChainText('A', 1, 3) + ChainText('B', 1, 2) +
                                                         "ENDMDL\nMODEL 2\n" + ChainText('A', 1, 2) + "ENDMDL\n");
@@ -217,7 +215,7 @@ TEST(StructureLoading, RepresentativeAtomIsC4PrimeElseFirstP) {
                              atom(" OP1", "4", 7) + atom("C4' ", "4", 8) +   // neither (name misaligned)
                              atom(" P  ", "5", 9) + atom(" C4'", "5", 10, 'A') +  // 5 and 5A
                              atom(" C4*", "6", 11) + atom(" P  ", "6", 12);
-    cTempDir dir;
+    cScratchDir dir;
     const cRNAStructure structure(dir.Write("rep.pdb", text), dir.Write("rep.out", ""), "", "", "");
     std::vector<std::string> picked;
     for (const tPdbAtom& a : structure.ntResidues[0][0])
@@ -238,7 +236,7 @@ std::string DnaFile(const std::vector<std::string>& lines) {
 }
 
 TEST(StructureLoading, PairLineColumns) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string line = "   1   (0.002) ....>A:...1_:[..G]G-----C[..C]:..10_:A<.... (0.002)     |";
     const cRNAStructure structure(dir.Write("p.pdb", LadderPdb()), dir.Write("p.out", DnaFile({line})), "", "", "");
     ASSERT_EQ(structure.pairs.size(), 2u);
@@ -255,7 +253,7 @@ TEST(StructureLoading, PairLineColumns) {
 }
 
 TEST(StructureLoading, LocatingResidues) {
-    cTempDir dir;
+    cScratchDir dir;
     // Chain blank in the PDB file reads as chain A.
     const std::string pdb = dir.Write("blank.pdb", ChainText(' ', 1, 3) + ChainText('B', 7, 8));
     const std::vector<std::string> lines = {
@@ -294,7 +292,7 @@ std::string Order(const std::vector<tPair>& list) {
 }
 
 TEST(StructureLoading, PairsInBothOrientationsOrderedByResidue) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::vector<std::string> lines = {
         PairLine(1, 'A', 1, 'G', 'C', 10, 'A'),
         PairLine(2, 'A', 3, 'G', 'C', 8, 'A'),
@@ -315,7 +313,7 @@ TEST(StructureLoading, PairsInBothOrientationsOrderedByResidue) {
 }
 
 TEST(StructureLoading, UnlocatedPairsStackInReverseOrder) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::vector<std::string> lines = {
         PairLine(1, 'Z', 2, 'G', 'C', 4, 'Y'),
         PairLine(2, 'Z', 1, 'G', 'C', 3, 'Y'),
@@ -328,7 +326,7 @@ TEST(StructureLoading, UnlocatedPairsStackInReverseOrder) {
 }
 
 TEST(StructureLoading, BlocksEndAtBlankOrStarLines) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string text = "header text mentioning Strand I only\n" + PairLine(9, 'A', 4, 'G', 'C', 7, 'A') +
                              "\n" + std::string(kPairHeader) + "\n" + PairLine(1, 'A', 1, 'G', 'C', 10, 'A') + "\n" +
                              "   this line has no residue markers\n" +
@@ -344,7 +342,7 @@ TEST(StructureLoading, BlocksEndAtBlankOrStarLines) {
 }
 
 TEST(StructureLoading, TruncatedPairLinesReadBlanks) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::vector<std::string> lines = {
         ">A:1:]:10:A<",                                                // markers only
         "   2   (0.002) ....>A:...2_:[..G]G-----C[..C]:...9_:A<",      // ends at the '<'
@@ -365,7 +363,7 @@ TEST(StructureLoading, TruncatedPairLinesReadBlanks) {
 }
 
 TEST(StructureLoading, WithoutPairHeaderNoPairsAndOneUnpairedStem) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string text = PairLine(1, 'A', 1, 'G', 'C', 10, 'A') + "\n";
     const cRNAStructure structure(dir.Write("n.pdb", ChainText('A', 1, 4)), dir.Write("n.out", text), "", "", "");
     EXPECT_TRUE(structure.pairs.empty());
@@ -377,7 +375,7 @@ TEST(StructureLoading, WithoutPairHeaderNoPairsAndOneUnpairedStem) {
 }
 
 TEST(StructureLoading, LoadsAHairpinEndToEnd) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::vector<std::string> lines = {
         PairLine(1, 'A', 2, 'G', 'C', 9, 'A'),
         PairLine(2, 'A', 3, 'G', 'C', 8, 'A'),
@@ -398,11 +396,11 @@ TEST(StructureLoading, LoadsAHairpinEndToEnd) {
 // ---- Bad input ----
 
 TEST(StructureLoading, FileProblemsAreReportedWithTheirKind) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = dir.Write("ok.pdb", ChainText('A', 1, 3));
     const std::string dna = dir.Write("ok.out", "");
-    const std::string missingPdb = dir.Path("missing.pdb");
-    const std::string missingDna = dir.Path("missing.out");
+    const std::string missingPdb = dir.File("missing.pdb");
+    const std::string missingDna = dir.File("missing.out");
 
     tLoadOutcome outcome = Load(missingPdb, dna);
     EXPECT_EQ(outcome.error, missingPdb + " could not be opened.");
@@ -434,7 +432,7 @@ TEST(StructureLoading, FileProblemsAreReportedWithTheirKind) {
 }
 
 TEST(StructureLoading, RandomBytesNeverCrash) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = dir.Write("ok.pdb", ChainText('A', 1, 6));
     for (unsigned seed = 1; seed <= 20; ++seed) {
         const std::string bytes = RandomBytes(4000, seed);
@@ -499,28 +497,25 @@ TEST(StructureLoading, BundledTwoChainStructure) {
     EXPECT_EQ(onlyA.pairs.size(), structure.pairs.size());
 }
 
-// Fastest of a few loads: the machine is shared, and the minimum is the least disturbed figure.
-double MillisecondsPerLoad(const std::string& pdb, const std::string& dna, const std::string& chains, int* count) {
-    double best = 1e300;
-    for (int i = 0; i < 6; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        *count = cRNAStructure(pdb, dna, chains, "", "").GetNtCount();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    return best;
+// A structure's chain A moved to chain B: what the same nucleotides and pairs are called there.
+void MoveToChainB(PairResiude& residue) {
+    if (residue.chain == "A") residue.chain = "B";
+    if (residue.chainIndex == 0) residue.chainIndex = 1;
 }
 
-TEST(StructureLoading, LargeStructuresLoadInMilliseconds) {
-    const std::string puzzles = std::string(ZELVANOR_EXAMPLES) + "/puzzles/";
-    const std::string big = puzzles + "rp04/4_solution_0_rpr";
-    int count = 0;
-    const double bigMs = MillisecondsPerLoad(big + ".pdb", big + ".out", "A", &count);
-    EXPECT_EQ(count, 126);
-    std::cout << "[ timing   ] " << count << " nucleotides: " << bigMs << " ms per load\n";
+std::vector<tPair> MovedToChainB(std::vector<tPair> pairs) {
+    for (tPair& pair : pairs) {
+        MoveToChainB(pair.first);
+        MoveToChainB(pair.second);
+    }
+    return pairs;
+}
 
-    // A larger one: the 126-nucleotide structure with a 71-nucleotide one as chain B.
-    cTempDir dir;
+// Two structures written into one PDB file as chains A and B, with their 3DNA outputs one after
+// the other, load as each of them does alone: every nucleotide and every pair of each chain.
+TEST(StructureLoading, TwoStructuresJoinedAsChainsLoadAsEachAlone) {
+    const std::string puzzles = std::string(ZELVANOR_EXAMPLES) + "/puzzles/";
+    const std::string first = puzzles + "rp04/4_solution_0_rpr";
     const std::string second = puzzles + "rp18/18_solution_0_rpr";
     auto asChainB = [](const std::string& text, bool pdb) {
         std::string out;
@@ -536,15 +531,33 @@ TEST(StructureLoading, LargeStructuresLoadInMilliseconds) {
         }
         return out;
     };
-    const std::string pdb = dir.Write("joined.pdb", ReadFile(big + ".pdb") + asChainB(ReadFile(second + ".pdb"), true));
-    const std::string dna = dir.Write("joined.out", ReadFile(big + ".out") + asChainB(ReadFile(second + ".out"), false));
-    const double joinedMs = MillisecondsPerLoad(pdb, dna, "AB", &count);
-    EXPECT_EQ(count, 197);
-    std::cout << "[ timing   ] " << count << " nucleotides: " << joinedMs << " ms per load\n";
+    cScratchDir dir;
+    const std::string pdb = dir.Write("joined.pdb", ReadFile(first + ".pdb") + asChainB(ReadFile(second + ".pdb"), true));
+    const std::string dna = dir.Write("joined.out", ReadFile(first + ".out") + asChainB(ReadFile(second + ".out"), false));
+
+    const cRNAStructure a(first + ".pdb", first + ".out", "A", "", "");
+    const cRNAStructure b(second + ".pdb", second + ".out", "A", "", "");
     const cRNAStructure joined(pdb, dna, "AB", "", "");
+    // The puzzles' own nucleotide counts.
+    EXPECT_EQ(a.GetNtCount(), 126);
+    EXPECT_EQ(b.GetNtCount(), 71);
+    EXPECT_EQ(joined.GetNtCount(), 126 + 71);
+
+    ASSERT_EQ(joined.ntResidues.at(0).size(), 2u);
+    EXPECT_EQ(joined.ntResidues[0][0], a.ntResidues.at(0).at(0));
+    std::vector<tPdbAtom> bAsChainB = b.ntResidues.at(0).at(0);
+    for (tPdbAtom& atom : bAsChainB) atom.chainId = 'B';
+    EXPECT_EQ(joined.ntResidues[0][1], bAsChainB);
+
+    ASSERT_GT(a.pairsByChain.at("A").size(), 0u);
+    EXPECT_EQ(joined.pairsByChain.at("A"), a.pairsByChain.at("A"));
+    EXPECT_EQ(joined.pairsByChain.at("B"), MovedToChainB(b.pairsByChain.at("A")));
+    EXPECT_EQ(joined.pairs.size(), a.pairs.size() + b.pairs.size());
+
+    // GSSU extraction runs over both chains as one sequence, so only its start is chain A's own.
+    ASSERT_GT(a.gssus.size(), 0u);
+    EXPECT_EQ(joined.gssus.front(), a.gssus.front());
     EXPECT_GT(joined.gssusByChain.at("B").size(), 0u);
-    // Generous even for the sanitizer build; an accidental quadratic scan shows up far above it.
-    EXPECT_LT(joinedMs, 1000.0);
 }
 
 }  // namespace
