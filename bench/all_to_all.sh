@@ -10,27 +10,24 @@
 # identical.
 set -eu
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-exe=${1:-"$root/build"}
-[ -d "$exe" ] && exe="$exe/zelvanor"
-case $exe in /*) ;; *) exe="$(pwd)/$exe" ;; esac
+. "$(dirname "$0")/common.sh"
+use_executable "${1:-}"
 repetitions=${2:-5}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+make_work
 
 best_time() {  # cpus -> best comparison time in seconds
     cpus=$1
     best=
     i=0
     while [ "$i" -lt "$repetitions" ]; do
-        (cd "$root/examples" && taskset -c "$cpus" "$exe" -t --t-input-file sets/solutions.txt) >"$scratch/run.txt"
-        grep ';$' "$scratch/run.txt" >"$scratch/matrix.txt"
-        if [ -f "$scratch/reference.txt" ]; then
-            cmp -s "$scratch/reference.txt" "$scratch/matrix.txt" || { echo "matrix differs with cpus $cpus" >&2; exit 1; }
+        (cd "$root/examples" && taskset -c "$cpus" "$exe" -t --t-input-file sets/solutions.txt) >"$work/run.txt"
+        grep ';$' "$work/run.txt" >"$work/matrix.txt"
+        if [ -f "$work/reference.txt" ]; then
+            cmp -s "$work/reference.txt" "$work/matrix.txt" || { echo "matrix differs with cpus $cpus" >&2; exit 1; }
         else
-            cp "$scratch/matrix.txt" "$scratch/reference.txt"
+            cp "$work/matrix.txt" "$work/reference.txt"
         fi
-        t=$(sed -n 's/^Comparison time: \(.*\)s$/\1/p' "$scratch/run.txt")
+        t=$(sed -n 's/^Comparison time: \(.*\)s$/\1/p' "$work/run.txt")
         best=$(awk -v a="$t" -v b="$best" 'BEGIN { if (b == "" || a + 0 < b + 0) print a; else print b }')
         i=$((i + 1))
     done

@@ -9,31 +9,28 @@
 # distances printed must be identical at both thread counts.
 set -eu
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-exe=${1:-"$root/build"}
-[ -d "$exe" ] && exe="$exe/zelvanor"
-case $exe in /*) ;; *) exe="$(pwd)/$exe" ;; esac
+. "$(dirname "$0")/common.sh"
+use_executable "${1:-}"
 repetitions=${2:-3}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+make_work
 
 best_time() {  # list threads -> best build time in seconds
     list=$1
     threads=$2
-    echo "Threads: $threads" >"$scratch/run.cfg"
+    echo "Threads: $threads" >"$work/run.cfg"
     best=
     i=0
     while [ "$i" -lt "$repetitions" ]; do
-        (cd "$root/examples" && "$exe" -a -c "$scratch/run.cfg" --a-input-file "sets/$list.txt" \
-            --a-output-path "$scratch" --a-output-file-prefix avg) >"$scratch/run.txt"
-        grep -E '^[^ ]+: [0-9.e+-]+$' "$scratch/run.txt" | grep -v '^Runtime:' >"$scratch/distances.txt"
-        if [ -f "$scratch/reference-$list.txt" ]; then
-            cmp -s "$scratch/reference-$list.txt" "$scratch/distances.txt" ||
+        (cd "$root/examples" && "$exe" -a -c "$work/run.cfg" --a-input-file "sets/$list.txt" \
+            --a-output-path "$work" --a-output-file-prefix avg) >"$work/run.txt"
+        grep -E '^[^ ]+: [0-9.e+-]+$' "$work/run.txt" | grep -v '^Runtime:' >"$work/distances.txt"
+        if [ -f "$work/reference-$list.txt" ]; then
+            cmp -s "$work/reference-$list.txt" "$work/distances.txt" ||
                 { echo "distances differ with $threads threads" >&2; exit 1; }
         else
-            cp "$scratch/distances.txt" "$scratch/reference-$list.txt"
+            cp "$work/distances.txt" "$work/reference-$list.txt"
         fi
-        t=$(sed -n 's/^Finished. Comparison time: \(.*\)s$/\1/p' "$scratch/run.txt")
+        t=$(sed -n 's/^Finished. Comparison time: \(.*\)s$/\1/p' "$work/run.txt")
         best=$(awk -v a="$t" -v b="$best" 'BEGIN { if (b == "" || a + 0 < b + 0) print a; else print b }')
         i=$((i + 1))
     done

@@ -13,20 +13,14 @@
 # usage: bench/compare_builds.sh <reference zelvanor> <zelvanor to measure> [repetitions]
 set -euo pipefail
 
-if [ $# -lt 2 ]; then
-  echo "usage: $0 <reference zelvanor> <zelvanor to measure> [repetitions]" >&2
-  exit 2
-fi
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/common.sh"
+check_arguments 2 "" "<reference zelvanor> <zelvanor to measure> [repetitions]" $#
 reference=$(realpath "$1")
 candidate=$(realpath "$2")
 repeats=${3:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 for threads in 1 2; do echo "Threads: $threads" > "$work/threads$threads.cfg"; done
-cat "$root"/examples/sets/rp*.txt > "$work/all50.txt"
-
-median() { sort -g | awk '{ v[n++] = $1 } END { if (n) print (n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) }'; }
+write_all_sets_list "$work/all50.txt"
 
 # measure <side> <label> <command...>: appends "cpu wall rss" of one run to $work/<label>.<side>
 # (seconds and kilobytes). The CPU time is perf's task clock of the process and its threads (with
@@ -65,13 +59,7 @@ report() {
 }
 
 cd "$root/examples"
-read_set() {
-  awk 'NF { lines[n++] = $0 } END { for (i = 0; i + 2 < n; i += 3) print lines[i], lines[i + 1], lines[i + 2] }' "$1"
-}
-for set in sets/rp*.txt; do
-  solution=$(read_set "$set" | grep '_solution_' | head -n 1)
-  read_set "$set" | grep -v '_solution_' | while read -r model; do echo "$solution $model"; done
-done > "$work/pairs.txt"
+solution_model_pairs > "$work/pairs.txt"
 
 for ((r = 0; r < repeats; ++r)); do
   while read -r pdb1 dna1 chains1 pdb2 dna2 chains2; do

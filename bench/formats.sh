@@ -18,26 +18,17 @@
 # usage: bench/formats.sh <build-dir>
 set -euo pipefail
 
-if [ $# -lt 1 ]; then
-  echo "usage: $0 <build-dir>" >&2
-  exit 2
-fi
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "$1" && pwd)
-exe="$build/zelvanor"
+. "$(dirname "$0")/common.sh"
+check_arguments 1 "" "<build-dir>" $#
+use_build "$1"
 repeats=${REPEATS:-5}
 large="$root/bench/data/large"
-if [ ! -x "$exe" ]; then
-  echo "$exe not found; build first" >&2
-  exit 1
-fi
 if ! command -v gemmi > /dev/null; then
   echo "gemmi not found; install the Debian package gemmi (scripts/bootstrap does)" >&2
   exit 1
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 forms=(cif cif.gz pdb.gz)
 
 # The converted copies keep the folder layout of examples/, so set files work unchanged.
@@ -97,10 +88,6 @@ pairwise() {
   rm "$out/pair.jmol"
 }
 
-read_set() {
-  awk 'NF { lines[n++] = $0 } END { for (i = 0; i + 2 < n; i += 3) print lines[i], lines[i + 1], lines[i + 2] }' "$1"
-}
-
 pairs=0
 compare_pair() {
   local pdb1=$1 dna1=$2 chains1=$3 pdb2=$4 dna2=$5 chains2=$6
@@ -114,13 +101,9 @@ compare_pair() {
   pairs=$((pairs + 1))
 }
 
-for set in "$root"/examples/sets/rp*.txt; do
-  solution=$(read_set "$set" | grep '_solution_' | head -n 1)
-  read -r s_pdb s_dna s_chains <<< "$solution"
-  while read -r m_pdb m_dna m_chains; do
-    compare_pair "examples/$s_pdb" "examples/$s_dna" "$s_chains" "examples/$m_pdb" "examples/$m_dna" "$m_chains"
-  done < <(read_set "$set" | grep -v '_solution_')
-done
+while read -r s_pdb s_dna s_chains m_pdb m_dna m_chains; do
+  compare_pair "examples/$s_pdb" "examples/$s_dna" "$s_chains" "examples/$m_pdb" "examples/$m_dna" "$m_chains"
+done < <(solution_model_pairs)
 large_rel=${large#"$root"/}
 compare_pair "$large_rel/4ybb_16S_rRNA_chainA.pdb" "$large_rel/4ybb_16S_rRNA_chainA.out" A \
   "$large_rel/derived_4ybb_16S_perturbed_sigma1.5.pdb" "$large_rel/derived_4ybb_16S_perturbed_sigma1.5.out" A

@@ -9,15 +9,11 @@
 # usage: bench/identity.sh <reference zelvanor> <zelvanor to check>
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 <reference zelvanor> <zelvanor to check>" >&2
-  exit 2
-fi
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/common.sh"
+check_arguments 2 2 "<reference zelvanor> <zelvanor to check>" $#
 reference=$(realpath "$1")
 candidate=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 
 # Run times and dates differ from run to run; everything else must not.
 strip_times() {
@@ -66,7 +62,7 @@ for order in "4ybb_16S_rRNA_chainA derived_4ybb_16S_perturbed_sigma1.5" \
 done
 
 echo "all-to-all: the 50 bundled structures"
-cat "$root"/examples/sets/rp*.txt > "$work/all50.txt"
+write_all_sets_list "$work/all50.txt"
 run_both all50 '"$exe" -t --t-input-file '"$work/all50.txt"
 
 for list in rp01 rp21 solutions; do

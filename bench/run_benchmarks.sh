@@ -10,36 +10,11 @@
 # usage: bench/run_benchmarks.sh <build-dir>
 set -euo pipefail
 
-if [ $# -lt 1 ]; then
-  echo "usage: $0 <build-dir>" >&2
-  exit 2
-fi
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "$1" && pwd)
-exe="$build/zelvanor"
+. "$(dirname "$0")/common.sh"
+check_arguments 1 "" "<build-dir>" $#
+use_build "$1"
 repeats=${REPEATS:-5}
-if [ ! -x "$exe" ]; then
-  echo "$exe not found; build first" >&2
-  exit 1
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# Structures of a set file: "pdb dna chains" per line (paths relative to examples/).
-read_set() {
-  awk 'NF { lines[n++] = $0 } END { for (i = 0; i + 2 < n; i += 3) print lines[i], lines[i + 1], lines[i + 2] }' "$1"
-}
-
-solution_model_pairs() {
-  for set in "$root"/examples/sets/rp*.txt; do
-    local solution
-    solution=$(read_set "$set" | grep '_solution_' | head -n 1)
-    read_set "$set" | grep -v '_solution_' | while read -r model; do
-      echo "$solution $model"
-    done
-  done
-}
+make_work
 
 solution_pairs() {
   mapfile -t solutions < <(read_set "$root/examples/sets/solutions.txt")
@@ -49,8 +24,6 @@ solution_pairs() {
     done
   done
 }
-
-median() { sort -n | awk '{ v[n++] = $1 } END { if (n) print (n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) }'; }
 
 # Wall clock and the CPU time of finished children, read without starting processes so that
 # only zelvanor itself is measured.

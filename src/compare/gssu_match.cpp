@@ -39,13 +39,12 @@ public:
         const t3DCoords p2[3] = {second_.GetNtCoords(*t2[0]), second_.GetNtCoords(*t2[1]),
                                  second_.GetNtCoords(*t2[2])};
         static constexpr std::pair<int, int> kIdentity[3] = {{0, 0}, {1, 1}, {2, 2}};
-        const cKabschFit sup({3, p1}, {3, p2}, {3, kIdentity});
-
-        // Both triplets hold three residues, so the size ratio term is exactly 1.
-        const double tripletSize = 3.0;
-        const double estimate = (1.0 + 0.0 / tripletSize) * (sup.Residual() / tripletSize) / 3.0 /
-                                static_cast<double>(parameters_.p_early_termination);
-        if (estimate >= bound) return fit;
+        const cFitMoments moments({3, p1}, {3, p2}, {3, kIdentity});
+        // With a positive divisor the estimate grows with the residual in floating point too, so
+        // a lower bound that prunes prunes whatever the eigenvalues give; most candidates end here.
+        if (parameters_.p_early_termination > 0 && Estimate(moments.ResidualLowerBound()) >= bound) return fit;
+        const cKabschFit sup(moments);
+        if (Estimate(sup.Residual()) >= bound) return fit;
 
         if (!built_) Build();
         fit.rotation = sup.Rotation();
@@ -55,6 +54,14 @@ public:
     }
 
 private:
+    // The score a candidate can at best reach, from its fit residual.
+    double Estimate(double residual) const {
+        // Both triplets hold three residues, so the size ratio term is exactly 1.
+        const double tripletSize = 3.0;
+        return (1.0 + 0.0 / tripletSize) * (residual / tripletSize) / 3.0 /
+               static_cast<double>(parameters_.p_early_termination);
+    }
+
     void Build() {
         list1_ = BuildGssuNucleotides(first_, firstGssu_);
         list2_ = BuildGssuNucleotides(second_, secondGssu_);

@@ -84,9 +84,10 @@ tVec CofactorEigenvector(const double rr[6], double e) {
 
 }  // namespace
 
-cKabschFit::cKabschFit(const tPointSet& first, const tPointSet& second, const tCorrespondence& correspondence) {
+cFitMoments::cFitMoments(const tPointSet& first, const tPointSet& second, const tCorrespondence& correspondence) {
     const int count = correspondence.length;
     if (count <= 0) return;
+    empty_ = false;
 
     double cp[3] = {0.0, 0.0, 0.0};
     double cq[3] = {0.0, 0.0, 0.0};
@@ -107,28 +108,50 @@ cKabschFit::cKabschFit(const tPointSet& first, const tPointSet& second, const tC
     centroidFirst_ = {cp[0], cp[1], cp[2]};
     centroidSecond_ = {cq[0], cq[1], cq[2]};
 
-    double e0 = 0.0;
     for (int n = 0; n < count; ++n) {
         const t3DCoords& p = first.points[correspondence.pairs[n].first];
         const t3DCoords& q = second.points[correspondence.pairs[n].second];
         const double dp[3] = {p.x - cp[0], p.y - cp[1], p.z - cp[2]};
         const double dq[3] = {q.x - cq[0], q.y - cq[1], q.z - cq[2]};
-        e0 += dp[0] * dp[0] + dp[1] * dp[1] + dp[2] * dp[2] + dq[0] * dq[0] + dq[1] * dq[1] + dq[2] * dq[2];
+        e0_ += dp[0] * dp[0] + dp[1] * dp[1] + dp[2] * dp[2] + dq[0] * dq[0] + dq[1] * dq[1] + dq[2] * dq[2];
         for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 3; ++b) r_[a][b] += dp[a] * dq[b];
     }
-    const double sigma = r_[0][0] * (r_[1][1] * r_[2][2] - r_[1][2] * r_[2][1]) -
-                         r_[0][1] * (r_[1][0] * r_[2][2] - r_[1][2] * r_[2][0]) +
-                         r_[0][2] * (r_[1][0] * r_[2][1] - r_[1][1] * r_[2][0]);
+    sigma_ = r_[0][0] * (r_[1][1] * r_[2][2] - r_[1][2] * r_[2][1]) -
+             r_[0][1] * (r_[1][0] * r_[2][2] - r_[1][2] * r_[2][0]) +
+             r_[0][2] * (r_[1][0] * r_[2][1] - r_[1][1] * r_[2][0]);
 
     // R^T R by its six distinct elements (0,0) (0,1) (1,1) (0,2) (1,2) (2,2).
-    {
-        int m = 0;
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i <= j; ++i) {
-                rr_[m++] = r_[0][i] * r_[0][j] + r_[1][i] * r_[1][j] + r_[2][i] * r_[2][j];
-            }
-    }
+    int m = 0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i <= j; ++i) rr_[m++] = r_[0][i] * r_[0][j] + r_[1][i] * r_[1][j] + r_[2][i] * r_[2][j];
+}
+
+double cFitMoments::ResidualLowerBound() const {
+    if (empty_) return 0.0;
+    // The residual is e0 - 2 (s1 + s2 +- s3) for the singular values s of R. Their sum S obeys
+    // S^2 = t + 2 p with t = sum s_i^2 (the trace of R^T R) and p^2 = c + 2 |det R| S, where c is
+    // the sum of the principal 2x2 minors of R^T R; S <= sqrt(3 t) closes the bound. The margin
+    // covers the rounding of the eigenvalues' trigonometric solution, which is least accurate
+    // where eigenvalues are of rounding size and enter through their square roots: up to about
+    // 7e-5 e0 for points on a line, against 1e-3 e0 here.
+    const double t = rr_[0] + rr_[2] + rr_[5];
+    const double c = (rr_[2] * rr_[5] - rr_[4] * rr_[4]) + (rr_[0] * rr_[5] - rr_[3] * rr_[3]) +
+                     (rr_[0] * rr_[2] - rr_[1] * rr_[1]);
+    const double p = std::sqrt(std::max(0.0, c + 2.0 * std::fabs(sigma_) * std::sqrt(3.0 * t)));
+    const double sum = std::sqrt(t + 2.0 * p);
+    return e0_ - 2.0 * sum - 1e-3 * e0_;
+}
+
+cKabschFit::cKabschFit(const cFitMoments& moments) {
+    if (moments.empty_) return;
+    centroidFirst_ = moments.centroidFirst_;
+    centroidSecond_ = moments.centroidSecond_;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) r_[a][b] = moments.r_[a][b];
+    for (int m = 0; m < 6; ++m) rr_[m] = moments.rr_[m];
+    const double e0 = moments.e0_;
+    const double sigma = moments.sigma_;
 
     const double spur = (rr_[0] + rr_[2] + rr_[5]) / 3.0;
     const double cof =

@@ -25,13 +25,38 @@ struct tSuperposition {
     double residual = 0.0;  // minimised sum of squared deviations
 };
 
+// The first stage of a least-squares fit: the centroids and the correlation matrix of one
+// correspondence, and from them a bound on the residual that needs no eigenvalues. Allocates
+// nothing.
+class cFitMoments {
+public:
+    cFitMoments(const tPointSet& first, const tPointSet& second, const tCorrespondence& correspondence);
+
+    // Never above the residual that cKabschFit computes from these moments (margin included for
+    // its rounding), and close to it for three-point correspondences, whose centred points span
+    // at most a plane. Lets a caller that prunes on the residual skip the eigenvalues.
+    double ResidualLowerBound() const;
+
+private:
+    friend class cKabschFit;
+    bool empty_ = true;
+    t3DCoords centroidFirst_;
+    t3DCoords centroidSecond_;
+    double e0_ = 0.0;                                                          // sum of squared centred norms
+    double r_[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};  // correlation matrix
+    double sigma_ = 0.0;                                                       // its determinant
+    double rr_[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};                         // R^T R, upper triangle
+};
+
 // The closed-form least-squares fit (Kabsch, U3B formulation) of one correspondence in two
-// stages: the constructor finds the centroids and the eigenvalues, which alone give the
-// residual; Rotation() adds the eigenvectors, so a caller that discards most fits on their
-// residual pays for the rotation only where it is used. Allocates nothing.
+// stages: the constructor finds the eigenvalues, which alone give the residual; Rotation()
+// adds the eigenvectors, so a caller that discards most fits on their residual pays for the
+// rotation only where it is used. Allocates nothing.
 class cKabschFit {
 public:
-    cKabschFit(const tPointSet& first, const tPointSet& second, const tCorrespondence& correspondence);
+    explicit cKabschFit(const cFitMoments& moments);
+    cKabschFit(const tPointSet& first, const tPointSet& second, const tCorrespondence& correspondence)
+        : cKabschFit(cFitMoments(first, second, correspondence)) {}
 
     double Residual() const { return residual_; }  // minimised sum of squared deviations
     const t3DCoords& CentroidFirst() const { return centroidFirst_; }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "driver/matrix_tables.hpp"
+#include "structure/base_pair_annotation.hpp"
 #include "structure/message_error.hpp"
 #include "structure/output_file.hpp"
 
@@ -89,7 +90,8 @@ std::string ListFingerprint(const std::string& listFile, const std::vector<tStru
     digest.Add(FileBytes(listFile));
     for (const tStructureLinks& entry : entries) {
         digest.Add(FileBytes(entry.pdbFile));
-        digest.Add(FileBytes(entry.dnaFile));
+        // A structure annotated by the program itself has no 3DNA file: its marker stands instead.
+        digest.Add(UsesBuiltInAnnotation(entry.dnaFile) ? entry.dnaFile : FileBytes(entry.dnaFile));
         digest.Add(entry.ranges);
         digest.Add(entry.exclusions);
     }

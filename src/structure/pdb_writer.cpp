@@ -1,6 +1,7 @@
 #include "structure/pdb_writer.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -21,9 +22,34 @@ void AppendRight(std::string& out, const std::string& value, std::size_t width) 
     out += shown;
 }
 
-// "%8.3f": to_chars rounds exactly as printf does and costs a fraction of it, which matters
-// because writing coordinates dominated a whole pairwise run.
+// "%8.3f". The thousandths are found by rounding value * 1000; that product is within 1e-7 of
+// the exact one below 1e6, so only a fraction within 1e-6 of one half could round differently
+// from the exact decimal rounding printf does. Those, and large or non-finite values, go to
+// to_chars, which rounds exactly as printf does; writing coordinates dominated a whole pairwise run.
 void AppendCoordinate(std::string& out, double value) {
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e6) {
+        const double scaled = magnitude * 1000.0;
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            long long thousandths = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+            char buffer[16];
+            char* end = buffer + sizeof buffer;
+            char* p = end;
+            for (int d = 0; d < 3; ++d, thousandths /= 10) *--p = static_cast<char>('0' + thousandths % 10);
+            *--p = '.';
+            do {
+                *--p = static_cast<char>('0' + thousandths % 10);
+                thousandths /= 10;
+            } while (thousandths > 0);
+            if (std::signbit(value)) *--p = '-';
+            const std::size_t length = static_cast<std::size_t>(end - p);
+            if (length < 8) out.append(8 - length, ' ');
+            out.append(p, length);
+            return;
+        }
+    }
     // Wide enough for any double printed with three decimals.
     char buffer[400];
     const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);

@@ -64,21 +64,35 @@ inline double ToDouble(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
     const std::size_t start = i;
+    const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    std::size_t fractionDigits = 0;
+    unsigned long long mantissa = 0;  // exact while digits <= 15
+    while (i < text.size() && IsDigit(text[i])) mantissa = mantissa * 10 + (text[i++] - '0'), ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+        while (i < text.size() && IsDigit(text[i])) mantissa = mantissa * 10 + (text[i++] - '0'), ++digits, ++fractionDigits;
     }
     if (digits == 0) return 0.0;
+    bool exponent = false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         if (j < text.size() && IsDigit(text[j])) {
             while (j < text.size() && IsDigit(text[j])) ++j;
             i = j;
+            exponent = true;
         }
+    }
+    if (!exponent && digits <= 15) {
+        // The number is mantissa / 10^k with both factors exact doubles, so the one correctly
+        // rounded division gives the correctly rounded value, as from_chars does, at a fraction
+        // of its cost (coordinates are most of a structure file).
+        static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double value = static_cast<double>(mantissa) / kPowers[fractionDigits];
+        return negative ? -value : value;
     }
     const char* first = text.data() + start;
     const char* last = text.data() + i;

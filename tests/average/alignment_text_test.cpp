@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/structure_builder.hpp"
+
 namespace zelvanor {
 namespace {
 
@@ -17,19 +19,9 @@ struct tResidue {
 
 // A structure whose representative atoms are the given residues, in one chain.
 std::unique_ptr<cRNAStructure> MakeStructure(const std::vector<tResidue>& residues) {
-    auto structure = std::make_unique<cRNAStructure>();
-    std::vector<tPdbAtom> chain;
-    for (std::size_t i = 0; i < residues.size(); ++i) {
-        tPdbAtom atom;
-        atom.atomName = " C4'";
-        atom.residueName = residues[i].name;
-        atom.residueNumber = std::to_string(i + 1);
-        atom.coords = residues[i].at;
-        chain.push_back(atom);
-    }
-    structure->ntResidues = {{chain}};
-    structure->models = structure->ntResidues;
-    return structure;
+    std::vector<testing_support::tResidueSpec> described;
+    for (const tResidue& r : residues) described.push_back({'A', "", r.name, r.at});
+    return std::make_unique<cRNAStructure>(testing_support::MakeStructure(described));
 }
 
 cStructureSet MakeSet(const std::vector<std::vector<tResidue>>& inputs) {

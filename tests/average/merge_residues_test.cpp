@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "structure_fixture.hpp"
+#include "../support/structure_builder.hpp"
 
 namespace zelvanor {
 namespace {
 
-using testing::Entry;
-using testing::MakeStructure;
-using testing::tResidueSpec;
+using testing_support::Entry;
+using testing_support::MakeStructure;
+using testing_support::tResidueSpec;
 
 // Residue i of chain A at (3i, y, 0), all of one base.
 std::vector<tResidueSpec> Chain(int count, double y, const std::string& base, char chain = 'A') {
@@ -24,7 +24,7 @@ std::vector<tResidueSpec> Chain(int count, double y, const std::string& base, ch
 // A piece-like structure: one chain, one GSSU.
 cRNAStructure Piece(const std::string& name, int count, double y, const std::string& base,
                     const std::vector<std::pair<int, int>>& stem, const std::vector<int>& head) {
-    cRNAStructure s = MakeStructure(name, Chain(count, y, base));
+    cRNAStructure s = MakeStructure(Chain(count, y, base), name);
     cHairpin gssu;
     for (auto [a, b] : stem) gssu.stem.pairs.push_back(Entry(s, a, b));
     for (int h : head) gssu.head.pairs.push_back(Entry(s, h));
@@ -69,7 +69,7 @@ TEST(MakeGssuPiece, CopiesTheGssuResiduesInChainOrderRenumberedFromOne) {
     auto residues = Chain(8, 0.0, "C");
     for (auto r : Chain(3, 5.0, "U", 'B')) residues.push_back(r);
     residues.push_back({'A', "99", "G", {50.0, 0.0, 0.0}});  // outside every GSSU
-    cRNAStructure s = MakeStructure("src", residues);
+    cRNAStructure s = MakeStructure(residues, "src");
     cHairpin gssu;
     gssu.stem.pairs = {Entry(s, 0, -1), Entry(s, 2, 5), Entry(s, 1, 6), Entry(s, -1, 7)};
     gssu.head.pairs = {Entry(s, 3), Entry(s, 4)};
@@ -201,7 +201,7 @@ TEST(MergeResidues, AOneSidedResidueMovesByTheLastShiftTowardsTheMiddle) {
 
 TEST(MergeResidues, ACopyWithoutGssuYieldsTheOther) {
     HairpinPair h;
-    cRNAStructure empty = MakeStructure("E", Chain(2, 9.0, "U"));
+    cRNAStructure empty = MakeStructure(Chain(2, 9.0, "U"), "E");
     for (const auto& [a, b, expected] : {std::tuple{&empty, &h.q, &h.q}, std::tuple{&h.p, &empty, &h.p}}) {
         const cRNAStructure merged = MergeResidues(*a, *b, ALTERNATING, 0, 0);
         EXPECT_EQ(merged.name, expected->name);

@@ -4,14 +4,14 @@
 
 #include "average/merge_residues.hpp"
 #include "average/builder_settings.hpp"
-#include "example_sets.hpp"
+#include "../support/example_sets.hpp"
 #include "structure/message_error.hpp"
-#include "structure_fixture.hpp"
+#include "../support/structure_builder.hpp"
 
 namespace zelvanor {
 namespace {
 
-class MergeJobOnRp21 : public testing::cLoadedListTest<testing::kRp21> {
+class MergeJobOnRp21 : public testing_support::cLoadedListTest<testing_support::kRp21> {
 protected:
     static const cRNAStructure& S(int i) { return set_->Structure(i); }
 };
@@ -79,12 +79,12 @@ TEST_F(MergeJobOnRp21, WithALevelOfZeroEveryGssuOfAIsKeptAndRenumbered) {
 
 TEST(MergeJob, AnErrorInAStructureOperationLeavesTheMerge) {
     // A stored pair whose B-side GSSU names a chain the structure does not have.
-    std::vector<testing::tResidueSpec> residues;
+    std::vector<testing_support::tResidueSpec> residues;
     for (int i = 0; i < 5; ++i) residues.push_back({'A', std::to_string(i + 1), "C", {3.0 * i, 0.0, 0.0}});
-    cRNAStructure a = testing::MakeStructure("a", residues);
+    cRNAStructure a = testing_support::MakeStructure(residues, "a");
     cHairpin gssu;
-    gssu.stem.pairs = {testing::Entry(a, 1, 3), testing::Entry(a, 0, 4)};
-    gssu.head.pairs = {testing::Entry(a, 2)};
+    gssu.stem.pairs = {testing_support::Entry(a, 1, 3), testing_support::Entry(a, 0, 4)};
+    gssu.head.pairs = {testing_support::Entry(a, 2)};
     a.gssus = {gssu};
     cRNAStructure b = a;
     b.gssus[0].head.pairs[0].first.chainIndex = 5;

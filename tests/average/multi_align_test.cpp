@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "average/builder_settings.hpp"
-#include "example_sets.hpp"
+#include "../support/example_sets.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -119,7 +119,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The rp21 list (a native and four models of 41 nucleotides), loaded once.
-class Rp21 : public testing::cLoadedListTest<testing::kRp21> {
+class Rp21 : public testing_support::cLoadedListTest<testing_support::kRp21> {
 protected:
 
     struct tRun {
@@ -149,7 +149,7 @@ protected:
 };
 
 TEST_F(Rp21, FewerThanTwoStructuresEndEveryBuilder) {
-    const cStructureSet one = testing::Subset(*set_, {0});
+    const cStructureSet one = testing_support::Subset(*set_, {0});
     const cStructureSet none;
     for (int algorithm : {0, 1, 2})
         for (const cStructureSet* set : {&one, &none}) {
@@ -167,7 +167,7 @@ TEST_F(Rp21, FewerThanTwoStructuresEndEveryBuilder) {
 }
 
 TEST_F(Rp21, NJMatrixReadsTheJobScoresAndAnswersNoScoreOutside) {
-    const cStructureSet two = testing::Subset(*set_, {0, 4});
+    const cStructureSet two = testing_support::Subset(*set_, {0, 4});
     ::testing::internal::CaptureStdout();
     cDistanceMatrix matrix(two, tBuilderSettings{});
     const cNJMatrix nj(matrix);
@@ -179,7 +179,7 @@ TEST_F(Rp21, NJMatrixReadsTheJobScoresAndAnswersNoScoreOutside) {
 }
 
 TEST_F(Rp21, TwoInputsMergeOnceAndScoreThatPair) {
-    const cStructureSet two = testing::Subset(*set_, {0, 4});
+    const cStructureSet two = testing_support::Subset(*set_, {0, 4});
     tComparisonJob job(&two.Structure(0), &two.Structure(1), "0", "1", tDravexParameters{}, true);
     std::ostringstream expected;
     expected << "score: " << job.best.score;
@@ -197,7 +197,7 @@ TEST_F(Rp21, TwoInputsMergeOnceAndScoreThatPair) {
 }
 
 TEST_F(Rp21, RecalculatingBuilderWithThreeInputsPairsTheMergedStructureWithTheRest) {
-    const tRun run = Build(1, testing::Subset(*set_, {1, 2, 3}));
+    const tRun run = Build(1, testing_support::Subset(*set_, {1, 2, 3}));
     const auto names = Matchings(run.console);
     ASSERT_EQ(names.size(), 2u) << run.console;
     EXPECT_EQ(run.mergeCount, 2);
@@ -212,7 +212,7 @@ TEST_F(Rp21, RecalculatingBuilderWithThreeInputsPairsTheMergedStructureWithTheRe
 }
 
 TEST_F(Rp21, PassBuilderWithFourInputsMergesTwoPairsThenTheirResults) {
-    const tRun run = Build(2, testing::Subset(*set_, {0, 1, 2, 3}));
+    const tRun run = Build(2, testing_support::Subset(*set_, {0, 1, 2, 3}));
     const auto names = Matchings(run.console);
     ASSERT_EQ(names.size(), 3u) << run.console;
     EXPECT_TRUE(names[2] == "(" + names[0] + "-" + names[1] + ")" || names[2] == "(" + names[1] + "-" + names[0] + ")")
@@ -230,7 +230,7 @@ protected:
         auto& slot = loaded[list];
         if (!slot) {
             ::testing::internal::CaptureStdout();
-            slot = std::make_unique<cStructureSet>(testing::ExampleEntries(list));
+            slot = std::make_unique<cStructureSet>(testing_support::ExampleEntries(list));
             ::testing::internal::GetCapturedStdout();
         }
         return *slot;

@@ -7,17 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/files.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
 namespace {
 
-std::filesystem::path WriteListFile(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / ("zelvanor_list_" + name + ".txt");
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return path;
-}
+using testing_support::cScratchDir;
 
 struct ListCase {
     const char* name;
@@ -40,9 +36,8 @@ tStructureLinks Entry(const std::string& pdb, const std::string& dna, const std:
 class StructureListFile : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(StructureListFile, GroupsBecomeEntries) {
-    const auto path = WriteListFile(GetParam().name, GetParam().text);
-    const std::vector<tStructureLinks> entries = ReadStructureListEntries(path.string());
-    std::filesystem::remove(path);
+    const cScratchDir dir;
+    const std::vector<tStructureLinks> entries = ReadStructureListEntries(dir.Write("list.txt", GetParam().text));
     ASSERT_EQ(entries.size(), GetParam().expected.size());
     for (std::size_t k = 0; k < entries.size(); ++k) {
         SCOPED_TRACE("entry " + std::to_string(k));
@@ -174,28 +169,28 @@ TEST(StructureSet, LoadsEntriesInOrderWithDisplayNames) {
 
 TEST(StructureSet, FailedLoadInTheMiddleReachesTheCaller) {
     const std::string missing = Example("puzzles/rp01/no_such_structure.pdb");
-    const auto path = WriteListFile("failing",
-                                    Example("puzzles/rp03/3_solution_0_rpr.pdb") + "\n" +
+    const cScratchDir dir;
+    const std::string path = dir.Write("failing.txt",
+                                       Example("puzzles/rp03/3_solution_0_rpr.pdb") + "\n" +
                                         Example("puzzles/rp03/3_solution_0_rpr.out") + "\nA\n\n" + missing + "\n" +
                                         Example("puzzles/rp01/1_solution_0_rpr.out") + "\nAB\n\n" +
                                         Example("puzzles/rp04/4_solution_0_rpr.pdb") + "\n" +
                                         Example("puzzles/rp04/4_solution_0_rpr.out") + "\nA\n");
     try {
-        ReadStructureList(path.string());
+        ReadStructureList(path);
         ADD_FAILURE() << "no exception";
     } catch (const cMessageError& e) {
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
     }
-    std::filesystem::remove(path);
 }
 
 TEST(StructureSet, EmptyEntryFailsToLoad) {
-    const auto path = WriteListFile("empty_entry", Example("puzzles/rp03/3_solution_0_rpr.pdb") + "\n" +
+    const cScratchDir dir;
+    const std::string path = dir.Write("empty_entry.txt", Example("puzzles/rp03/3_solution_0_rpr.pdb") + "\n" +
                                                        Example("puzzles/rp03/3_solution_0_rpr.out") + "\nA\n\n\n" +
                                                        Example("puzzles/rp03/3_solution_0_rpr.pdb") + "\n" +
                                                        Example("puzzles/rp03/3_solution_0_rpr.out") + "\nA\n");
-    EXPECT_THROW(ReadStructureList(path.string()), cMessageError);
-    std::filesystem::remove(path);
+    EXPECT_THROW(ReadStructureList(path), cMessageError);
 }
 
 }  // namespace

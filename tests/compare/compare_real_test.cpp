@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/golden_pairs.hpp"
 #include "compare/comparison_job.hpp"
 #include "compare/compare_structures.hpp"
 #include "compare/gssu_match.hpp"
@@ -22,15 +23,6 @@ namespace zelvanor {
 namespace {
 
 const std::string kExamples = ZELVANOR_EXAMPLES;
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator)) parts.push_back(part);
-    if (!text.empty() && text.back() == separator) parts.emplace_back();
-    return parts;
-}
 
 std::string DnaPath(const std::string& pdbPath) {
     return std::filesystem::path(pdbPath).replace_extension(".out").string();
@@ -59,31 +51,23 @@ struct tGoldenPair {
 
 std::vector<double> Numbers(const std::string& text) {
     std::vector<double> values;
-    for (const std::string& item : Split(text, ',')) values.push_back(std::stod(item));
+    for (const std::string& item : testing_support::Split(text, ',')) values.push_back(std::stod(item));
     return values;
 }
 
 std::vector<tGoldenPair> GoldenPairs() {
-    std::ifstream in(std::string(ZELVANOR_TEST_DATA) + "/expected/pairs.tsv");
-    std::string line;
-    std::getline(in, line);
-    const std::vector<std::string> header = Split(line, '\t');
-    std::map<std::string, std::size_t> column;
-    for (std::size_t i = 0; i < header.size(); ++i) column[header[i]] = i;
     std::vector<tGoldenPair> pairs;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        const std::vector<std::string> f = Split(line, '\t');
+    for (const testing_support::tGoldenRow& row : testing_support::ReadGoldenPairs()) {
         tGoldenPair p;
-        p.pdb1 = f[column.at("pdb1")];
-        p.chains1 = f[column.at("chains1")];
-        p.pdb2 = f[column.at("pdb2")];
-        p.chains2 = f[column.at("chains2")];
-        p.extra = f[column.at("extra_superposition")] == "1";
-        p.score = std::stod(f[column.at("score")]);
-        p.alignedGssus = f[column.at("aligned_GSSUs")];
-        p.rotation = Numbers(f[column.at("rotation")]);
-        p.translation = Numbers(f[column.at("translation")]);
+        p.pdb1 = row.at("pdb1");
+        p.chains1 = row.at("chains1");
+        p.pdb2 = row.at("pdb2");
+        p.chains2 = row.at("chains2");
+        p.extra = row.at("extra_superposition") == "1";
+        p.score = std::stod(row.at("score"));
+        p.alignedGssus = row.at("aligned_GSSUs");
+        p.rotation = Numbers(row.at("rotation"));
+        p.translation = Numbers(row.at("translation"));
         pairs.push_back(p);
     }
     return pairs;

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "compare/gssu_match.hpp"
-#include "compare_fixtures.hpp"
+#include "../support/hairpin_fixtures.hpp"
 
 namespace zelvanor {
 namespace {
 
-using namespace zelvanor::compare_testing;
+using namespace zelvanor::testing_support;
 
 using tPairs = std::vector<std::pair<int, int>>;
 

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "compare_fixtures.hpp"
+#include "../support/hairpin_fixtures.hpp"
 
 namespace zelvanor {
 namespace {
 
-using namespace zelvanor::compare_testing;
+using namespace zelvanor::testing_support;
 
-const std::vector<tResidueSpec> kPoints = {{{0, 0, 0}}, {{4, 0, 0}}, {{0, 5, 0}}, {{1, 1, 6}}, {{-3, 2, 2}}};
+const std::vector<tPlacedResidue> kPoints = {{{0, 0, 0}}, {{4, 0, 0}}, {{0, 5, 0}}, {{1, 1, 6}}, {{-3, 2, 2}}};
 
 tSuperpositionResult Placed(const tMatrix3& rotation, const t3DCoords& translation, double score = 0.5) {
     tSuperpositionResult r;
@@ -22,7 +22,7 @@ tSuperpositionResult Placed(const tMatrix3& rotation, const t3DCoords& translati
 }
 
 TEST(FinishComparison, SelfPlacementPairsEveryAtomWithItself) {
-    const cRNAStructure s = MakeStructure(kPoints);
+    const cRNAStructure s = PlacedStructure(kPoints);
     for (const bool extra : {false, true}) {
         SCOPED_TRACE(extra);
         tSuperpositionResult r = Placed(IdentityMatrix(), {});
@@ -43,14 +43,14 @@ TEST(FinishComparison, SelfPlacementPairsEveryAtomWithItself) {
 }
 
 TEST(FinishComparison, ExtraSuperpositionRefitsOverMutualNeighbours) {
-    const cRNAStructure first = MakeStructure(kPoints);
+    const cRNAStructure first = PlacedStructure(kPoints);
     // The second structure is the first turned by 0.1 rad about z and moved; the chain search
     // placed it with the identity and a rough shift.
     const double angle = 0.1;
     const tMatrix3 turn = {{{std::cos(angle), -std::sin(angle), 0}, {std::sin(angle), std::cos(angle), 0}, {0, 0, 1}}};
-    std::vector<tResidueSpec> moved = kPoints;
-    for (tResidueSpec& r : moved) r.coords = MatVec(turn, r.coords) + t3DCoords{20, 0, 0};
-    const cRNAStructure second = MakeStructure(moved);
+    std::vector<tPlacedResidue> moved = kPoints;
+    for (tPlacedResidue& r : moved) r.coords = MatVec(turn, r.coords) + t3DCoords{20, 0, 0};
+    const cRNAStructure second = PlacedStructure(moved);
     tSuperpositionResult plain = Placed(IdentityMatrix(), {-20, 0, 0}, 0.75);
     tSuperpositionResult refined = plain;
     FinishComparison(first, second, plain, false);
@@ -66,8 +66,8 @@ TEST(FinishComparison, ExtraSuperpositionRefitsOverMutualNeighbours) {
 }
 
 TEST(FinishComparison, ThreeMutualPairsKeepTheChainSuperposition) {
-    const cRNAStructure first = MakeStructure({kPoints[0], kPoints[1], kPoints[2]});
-    const cRNAStructure second = MakeStructure({{{0, 0, 0.3}}, {{4, 0.2, 0}}, {{0.1, 5, 0}}});
+    const cRNAStructure first = PlacedStructure({kPoints[0], kPoints[1], kPoints[2]});
+    const cRNAStructure second = PlacedStructure({{{0, 0, 0.3}}, {{4, 0.2, 0}}, {{0.1, 5, 0}}});
     const tMatrix3 rotation = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
     tSuperpositionResult r = Placed(rotation, {1, 2, 3});
     FinishComparison(first, second, r, true);
@@ -77,8 +77,8 @@ TEST(FinishComparison, ThreeMutualPairsKeepTheChainSuperposition) {
 }
 
 TEST(FinishComparison, TiesGoToTheLowerIndex) {
-    const cRNAStructure first = MakeStructure({{{0, 0, 0}}});
-    const cRNAStructure second = MakeStructure({{{5, 0, 0}}, {{-1, 0, 0}}, {{1, 0, 0}}});
+    const cRNAStructure first = PlacedStructure({{{0, 0, 0}}});
+    const cRNAStructure second = PlacedStructure({{{5, 0, 0}}, {{-1, 0, 0}}, {{1, 0, 0}}});
     tSuperpositionResult r = Placed(IdentityMatrix(), {});
     FinishComparison(first, second, r, true);
     ASSERT_EQ(r.nnSets[0].size(), 1u);
@@ -90,7 +90,7 @@ TEST(FinishComparison, TiesGoToTheLowerIndex) {
 }
 
 TEST(FinishComparison, SecondStructureWithoutAtomsGivesEmptySets) {
-    const cRNAStructure first = MakeStructure(kPoints);
+    const cRNAStructure first = PlacedStructure(kPoints);
     cRNAStructure second;
     second.ntResidues.resize(1);
     tSuperpositionResult r = Placed(IdentityMatrix(), {});

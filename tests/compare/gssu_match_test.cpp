@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "compare_fixtures.hpp"
+#include "../support/hairpin_fixtures.hpp"
 
 namespace zelvanor {
 namespace {
 
-using namespace zelvanor::compare_testing;
+using namespace zelvanor::testing_support;
 
 // Residues c, a, h, b: a-b a base pair, h its head, c an unpaired 5' nucleotide.
 cRNAStructure SmallHairpin(const t3DCoords& c, const std::string& cType) {
-    return MakeStructure({{c, cType}, {{0, 0, 0}}, {{5, 8, 0}}, {{10, 0, 0}}});
+    return PlacedStructure({{c, cType}, {{0, 0, 0}}, {{5, 8, 0}}, {{10, 0, 0}}});
 }
 
 cHairpin SmallHairpinGssu(const cRNAStructure& s) {
@@ -29,7 +29,7 @@ TEST(FindNearest, FirstIndexOfTheStrictlySmallestDistance) {
 }
 
 TEST(BuildGssuNucleotides, StemFirstsBackwardsHeadThenStemSecondsOnFirstChainOnly) {
-    const cRNAStructure s = MakeStructure(
+    const cRNAStructure s = PlacedStructure(
         {{{0, 0, 0}, " A "}, {{1, 0, 0}, "C"}, {{2, 0, 0}, "G"}, {{3, 0, 0}, "U"}, {{4, 0, 0}, "G"}, {{9, 9, 9}, "A", 1}});
     // stem: (1,4) pair, (0, -) unpaired, (-, chain B residue) unpaired; head: 2, 3
     const cHairpin g = MakeGssu({BasePair(s, 1, 4, "abcde"), UnpairedFirst(s, 0), UnpairedSecond(s, 0, 1)},
@@ -109,13 +109,13 @@ TEST(CompareGssuPair, BoundZeroPrunesEverything) {
 
 // A twisted ladder: residue i at a helical position, so no three residues are collinear.
 cRNAStructure Ladder(int n, double twist, double noise) {
-    std::vector<tResidueSpec> residues;
+    std::vector<tPlacedResidue> residues;
     for (int i = 0; i < n; ++i) {
         const double angle = 0.55 * i + twist * (i % 3);
         residues.push_back({{9.0 * std::cos(angle) + noise * ((i * 7) % 5), 9.0 * std::sin(angle), 2.8 * i},
                             i % 2 == 0 ? "G" : "C"});
     }
-    return MakeStructure(residues);
+    return PlacedStructure(residues);
 }
 
 TEST(CompareGssuPair, StemOnlyAroundTheAnchorWhenAHeadIsEmpty) {
@@ -182,12 +182,12 @@ TEST(CompareGssuPair, ThreeOrFewerNucleotidesWithoutHeadResultFindNothing) {
 }
 
 TEST(CompareGssuPair, ResiduesOfASecondChainDoNotCount) {
-    std::vector<tResidueSpec> described = {{{0, -10, 0}, "A"}, {{0, 0, 0}}, {{5, 8, 0}}, {{10, 0, 0}}, {{50, 50, 50}, "G", 1}};
-    const cRNAStructure first = MakeStructure(described);
+    std::vector<tPlacedResidue> described = {{{0, -10, 0}, "A"}, {{0, 0, 0}}, {{5, 8, 0}}, {{10, 0, 0}}, {{50, 50, 50}, "G", 1}};
+    const cRNAStructure first = PlacedStructure(described);
     described[0].coords = {2, -10, 0};
     described[0].type = "U";
     described[4].coords = {-40, 3, 0};
-    const cRNAStructure second = MakeStructure(described);
+    const cRNAStructure second = PlacedStructure(described);
     auto with = [](const cRNAStructure& s) {
         return MakeGssu({BasePair(s, 1, 3, "PPPPP"), UnpairedFirst(s, 0), UnpairedFirst(s, 0, 1)}, {UnpairedFirst(s, 2)});
     };

@@ -1,6 +1,9 @@
 #include "compare/superpose.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -112,6 +115,64 @@ TEST(Superpose, CollinearPointsStillGiveProperRotation) {
     EXPECT_NEAR(s.residual, 0.0, 1e-9);
     const t3DCoords mapped = MatVec(s.rotation, {0, 1, 0});
     EXPECT_NEAR(mapped.x, 1.0, 1e-9);
+}
+
+
+// The pruning of candidate fits relies on the moments' bound never exceeding the residual that
+// the eigenvalues give, including where the eigenvalue solution is least accurate: points on a
+// line (two eigenvalues of rounding size), equilateral triangles (two equal eigenvalues), mirror
+// images, coincident points, coordinates far from the origin. The bound must also stay close to
+// the residual, or it would prune nothing.
+TEST(Superpose, MomentsBoundNeverExceedsTheResidualAndStaysClose) {
+    std::mt19937_64 generator(20261215);
+    auto uniform = [&generator](double low, double high) {
+        return low + (high - low) * static_cast<double>(generator() >> 11) / 9007199254740992.0;
+    };
+    static constexpr std::pair<int, int> kPairs[3] = {{0, 0}, {1, 1}, {2, 2}};
+    const std::vector<std::string> families = {"random", "line", "near line", "equilateral", "mirror", "coincident"};
+    for (const std::string& family : families) {
+        double loosest = 0.0;  // smallest (bound - residual) / e0 seen
+        for (int trial = 0; trial < 20000; ++trial) {
+            const double scale = std::pow(10.0, uniform(-2.0, 2.0));
+            const double offset = trial % 3 == 0 ? 0.0 : uniform(-300.0, 300.0);
+            const double noise = std::pow(10.0, uniform(-14.0, -3.0));
+            t3DCoords p[3];
+            t3DCoords q[3];
+            for (int i = 0; i < 3; ++i) {
+                const double t = uniform(-1.0, 1.0);
+                const double angle = 2.0 * M_PI * i / 3.0 + uniform(-1.0, 1.0) * noise;
+                if (family == "random") {
+                    p[i] = {scale * uniform(-1, 1) + offset, scale * uniform(-1, 1), scale * uniform(-1, 1)};
+                    q[i] = {scale * uniform(-1, 1), scale * uniform(-1, 1) - offset, scale * uniform(-1, 1)};
+                } else if (family == "line" || family == "near line") {
+                    const double wobble = family == "line" ? 0.0 : noise * scale;
+                    p[i] = {scale * t + offset, 0.3 * scale * t + wobble * uniform(-1, 1), wobble * uniform(-1, 1)};
+                    const double u = trial % 2 == 0 ? t : uniform(-1.0, 1.0);
+                    q[i] = {0.5 * scale * u, -0.8 * scale * u + wobble * uniform(-1, 1), offset};
+                } else if (family == "equilateral" || family == "mirror") {
+                    p[i] = {scale * std::cos(angle) + offset, scale * std::sin(angle), offset};
+                    const double flip = family == "mirror" ? -1.0 : 1.0;
+                    q[i] = {scale * std::sin(angle) * (1.0 + noise), flip * scale * std::cos(angle) - offset, 7.0};
+                } else {
+                    p[i] = {offset, offset, 1.0};
+                    q[i] = {-offset, 2.0 + noise * uniform(-1, 1), 3.0};
+                }
+            }
+            const cFitMoments moments({3, p}, {3, q}, {3, kPairs});
+            const cKabschFit fit(moments);
+            double e0 = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                const t3DCoords a = p[i] - fit.CentroidFirst();
+                const t3DCoords b = q[i] - fit.CentroidSecond();
+                e0 += Dot(a, a) + Dot(b, b);
+            }
+            const double bound = moments.ResidualLowerBound();
+            ASSERT_LE(bound, fit.Residual()) << family << " trial " << trial;
+            if (e0 > 0.0) loosest = std::min(loosest, (bound - fit.Residual()) / e0);
+        }
+        // Within a few thousandths of e0 of the residual: the margin for rounding, no more.
+        EXPECT_GT(loosest, -2e-3) << family;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/run_zelvanor.hpp"
+#include "../support/structure_lists.hpp"
 #include "average/ma_result.hpp"
 #include "average/structure_set.hpp"
 #include "compare/compare_structures.hpp"
@@ -24,43 +25,15 @@ namespace fs = std::filesystem;
 namespace zelvanor {
 namespace {
 
+using testing_support::AbsoluteListCopy;
 using testing_support::MakeTempDir;
 using testing_support::ReadFile;
 using testing_support::RunZelvanor;
 using testing_support::SplitLines;
+using testing_support::WriteExampleList;
 using tToolRun = testing_support::tRun;
 
 const fs::path kExamples = ZELVANOR_EXAMPLES;
-
-// A copy of a bundled list file with its paths made absolute.
-fs::path AbsoluteList(const fs::path& dir, const std::string& listName) {
-    std::ifstream in(kExamples / "sets" / listName);
-    std::ostringstream out;
-    int inGroup = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty()) {
-            inGroup = 0;
-            out << "\n";
-            continue;
-        }
-        out << (inGroup < 2 ? (kExamples / line).string() : line) << "\n";
-        ++inGroup;
-    }
-    const fs::path path = dir / ("absolute-" + listName);
-    std::ofstream(path) << out.str();
-    return path;
-}
-
-// A list file naming the given PDB / 3DNA pairs (relative to the examples folder) with chains.
-fs::path WriteList(const fs::path& path, const std::vector<std::vector<std::string>>& entries) {
-    std::ofstream out(path);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0) out << "\n";
-        out << (kExamples / entries[i][0]).string() << "\n" << (kExamples / entries[i][1]).string() << "\n"
-            << entries[i][2] << "\n";
-    }
-    return path;
-}
 
 // One average of rp21 built by the program, then aligned against in every test.
 class AlignToRp21 : public ::testing::Test {
@@ -122,7 +95,7 @@ TEST_F(AlignToRp21, AlignsTheTenSolutionsInInputOrder) {
         EXPECT_LT(at, lines.size()) << "missing or out of order: " << expected;
     }
 
-    const cStructureSet dataset = ReadStructureList(AbsoluteList(Dir(), "solutions.txt").string());
+    const cStructureSet dataset = ReadStructureList(AbsoluteListCopy(Dir(), "solutions.txt").string());
     const auto results = ResultLines(run.out);
     ASSERT_EQ(results.size(), 10u);
     for (std::size_t k = 0; k < results.size(); ++k) {
@@ -155,7 +128,7 @@ TEST_F(AlignToRp21, AlignsTheTenSolutionsInInputOrder) {
 // lines and the same log. The thread count is a limit, so the second run needs two cores.
 TEST_F(AlignToRp21, SameResultsAtOneAndAtTwoThreads) {
     if (tbb::info::default_concurrency() < 2) GTEST_SKIP() << "a single core runs nothing in parallel";
-    const fs::path list = WriteList(Dir() / "three.txt", {{"puzzles/rp01/1_solution_0_rpr.pdb", "puzzles/rp01/1_solution_0_rpr.out", "AB"},
+    const fs::path list = WriteExampleList(Dir() / "three.txt", {{"puzzles/rp01/1_solution_0_rpr.pdb", "puzzles/rp01/1_solution_0_rpr.out", "AB"},
                                                          {"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"},
                                                          {"puzzles/rp21/21_3dRNA_1_rpr.pdb", "puzzles/rp21/21_3dRNA_1_rpr.out", "A"}});
     std::vector<std::string> lines[2];
@@ -177,7 +150,7 @@ TEST_F(AlignToRp21, SameResultsAtOneAndAtTwoThreads) {
 }
 
 TEST_F(AlignToRp21, MeanKindCombinesTheTwoDirectionalScores) {
-    const fs::path list = WriteList(Dir() / "two.txt", {{"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"},
+    const fs::path list = WriteExampleList(Dir() / "two.txt", {{"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"},
                                                        {"puzzles/rp01/1_solution_0_rpr.pdb", "puzzles/rp01/1_solution_0_rpr.out", "AB"}});
     const tStoredAverage stored = LoadAverage(Aver());
     const cStructureSet dataset = ReadStructureList(list.string());
@@ -271,7 +244,7 @@ TEST_F(AlignToRp21, XmlTaskWithoutStructuresIsAnEmptyDataset) {
 }
 
 TEST_F(AlignToRp21, LogThatCannotBeOpenedStillEndsWithStatusZero) {
-    const fs::path list = WriteList(Dir() / "single.txt", {{"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"}});
+    const fs::path list = WriteExampleList(Dir() / "single.txt", {{"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"}});
     fs::create_directories(Dir() / "blocked" / "a.xml");  // a folder where the log should go
     const tToolRun run = Align(list.string(), "--l-output-path '" + (Dir() / "blocked").string() + "' --l-log-file a.xml");
     EXPECT_EQ(run.status, 0) << run.err;
@@ -280,7 +253,7 @@ TEST_F(AlignToRp21, LogThatCannotBeOpenedStillEndsWithStatusZero) {
 }
 
 TEST_F(AlignToRp21, MissingOutputFolderIsCreated) {
-    const fs::path list = WriteList(Dir() / "single.txt", {{"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"}});
+    const fs::path list = WriteExampleList(Dir() / "single.txt", {{"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"}});
     const tToolRun run = Align(list.string(), "--l-output-path '" + (Dir() / "new" / "folder").string() + "' --l-log-file a.xml");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");

@@ -69,6 +69,28 @@ TEST(AllToAllShards, ThreeShardsRunOutOfOrderMergeToTheUnshardedMatrix) {
     }
 }
 
+// A structure listed with "-" for its 3DNA file is annotated by the program itself: the shards
+// fingerprint the list without a 3DNA file to read and merge to the unsharded matrix.
+TEST(AllToAllShards, ListWithBuiltInAnnotationShardsAndMerges) {
+    const cScratchDir dir;
+    const std::string puzzles = (kExamples / "puzzles").string();
+    WriteFile(dir / "list.txt", puzzles + "/rp03/3_solution_0_rpr.pdb\n-\nA\n\n" + puzzles +
+                                    "/rp01/1_solution_0_rpr.pdb\n" + puzzles + "/rp01/1_solution_0_rpr.out\nAB\n\n" +
+                                    puzzles + "/rp04/4_solution_0_rpr.pdb\n-\nA\n");
+    const tRun whole = RunZelvanor("-t --t-input-file list.txt", dir.Path());
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string expected = MatrixRows(whole.out);
+    ASSERT_EQ(SplitLines(expected).size(), 3u);
+    for (const char* k : {"1", "2"}) {
+        const tRun shard = RunZelvanor(
+            std::string("-t --t-input-file list.txt --t-shard ") + k + "/2 --t-block-file block" + k + ".json", dir.Path());
+        ASSERT_EQ(shard.status, 0) << shard.err;
+    }
+    const tRun merged = RunZelvanor("-t --t-merge block1.json block2.json", dir.Path());
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, expected);
+}
+
 // Three small structures; "other" differs from "list" in its last structure only.
 class AllToAllMergeRefuses : public testing::Test {
 protected:

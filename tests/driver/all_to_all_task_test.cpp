@@ -13,46 +13,28 @@
 #include <gtest/gtest.h>
 #include <tbb/info.h>
 
+#include "../support/golden_pairs.hpp"
 #include "../support/run_zelvanor.hpp"
+#include "../support/structure_lists.hpp"
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
 
 namespace zelvanor {
 namespace {
 
+using testing_support::cScratchDir;
 using testing_support::ReadFile;
 using testing_support::RunZelvanor;
+using testing_support::tListedStructure;
 using testing_support::tRun;
-
-std::filesystem::path TempPath(const std::string& name) {
-    return std::filesystem::temp_directory_path() / ("zelvanor_all_to_all_" + name);
-}
-
-// Runs the program in a scratch folder of its own (ctest runs tests in parallel processes).
-tRun RunProgram(const std::string& arguments, const std::string& tag) {
-    const auto dir = TempPath(tag + ".run");
-    std::filesystem::create_directories(dir);
-    tRun run = RunZelvanor(arguments, dir);
-    std::filesystem::remove_all(dir);
-    return run;
-}
+using testing_support::WriteExampleList;
 
 std::string Example(const std::string& relative) { return std::string(ZELVANOR_EXAMPLES) + "/" + relative; }
 
-struct tListed {
-    std::string stem;
-    std::string chains;
-};
-
-std::filesystem::path WriteList(const std::string& tag, const std::vector<tListed>& entries) {
-    const auto path = TempPath(tag + ".txt");
-    std::ofstream out(path);
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        if (k) out << "\n";
-        out << Example(entries[k].stem + ".pdb") << "\n" << Example(entries[k].stem + ".out") << "\n"
-            << entries[k].chains << "\n";
-    }
-    return path;
+// Runs the program in the test's scratch folder with a list of the given structures.
+tRun RunOnList(const std::string& options, const std::vector<tListedStructure>& entries, const cScratchDir& dir) {
+    const auto list = WriteExampleList(dir / "list.txt", entries);
+    return RunZelvanor(options + " --t-input-file '" + list.string() + "'", dir.Path());
 }
 
 std::string Fixed4(double value) {
@@ -61,14 +43,14 @@ std::string Fixed4(double value) {
     return out.str();
 }
 
-const std::vector<tListed> kThree = {{"puzzles/rp03/3_solution_0_rpr", "A"},
-                                     {"puzzles/rp01/1_solution_0_rpr", "AB"},
-                                     {"puzzles/rp04/4_solution_0_rpr", "A"}};
+const std::vector<tListedStructure> kThree = {
+    {"puzzles/rp03/3_solution_0_rpr.pdb", "puzzles/rp03/3_solution_0_rpr.out", "A"},
+    {"puzzles/rp01/1_solution_0_rpr.pdb", "puzzles/rp01/1_solution_0_rpr.out", "AB"},
+    {"puzzles/rp04/4_solution_0_rpr.pdb", "puzzles/rp04/4_solution_0_rpr.out", "A"}};
 
 TEST(AllToAll, PrintsTheMatrixOfEveryOrderedPair) {
-    const auto list = WriteList("three", kThree);
-    const tRun run = RunProgram("-t --t-input-file '" + list.string() + "'", "three");
-    std::filesystem::remove(list);
+    const cScratchDir dir;
+    const tRun run = RunOnList("-t", kThree, dir);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
@@ -86,8 +68,8 @@ TEST(AllToAll, PrintsTheMatrixOfEveryOrderedPair) {
     EXPECT_LE(digits, 5) << seconds;  // a leading "0." counts one more
 
     std::vector<cRNAStructure> structures;
-    for (const tListed& entry : kThree)
-        structures.emplace_back(Example(entry.stem + ".pdb"), Example(entry.stem + ".out"), entry.chains, "", "");
+    for (const tListedStructure& entry : kThree)
+        structures.emplace_back(Example(entry.pdb), Example(entry.dna), entry.chains, "", "");
     const std::regex cell(R"(-?[0-9]+\.[0-9]{4};)");
     for (int i = 0; i < 3; ++i) {
         const std::string& row = lines[firstRow + i];
@@ -105,22 +87,15 @@ TEST(AllToAll, PrintsTheMatrixOfEveryOrderedPair) {
     }
 }
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-    return fields;
-}
-
 // The documented example, run from examples/: row i holds the distances from solution i
 // (first) to every solution (second), which the golden pair figures give independently.
 TEST(AllToAll, TenSolutionsExampleMatchesTheGoldenPairDistances) {
     const std::string command = "cd '" + std::string(ZELVANOR_EXAMPLES) + "' && '" + ZELVANOR_EXECUTABLE +
                                 "' -t --t-input-file sets/solutions.txt";
-    const auto out = TempPath("solutions.out");
+    const cScratchDir dir;
+    const auto out = dir / "solutions.out";
     ASSERT_EQ(std::system((command + " >'" + out.string() + "'").c_str()), 0);
     const std::vector<std::string> lines = testing_support::SplitLines(ReadFile(out));
-    std::filesystem::remove(out);
 
     std::vector<std::string> order;  // PDB paths in list order, as the golden table names them
     {
@@ -144,16 +119,15 @@ TEST(AllToAll, TenSolutionsExampleMatchesTheGoldenPairDistances) {
     ASSERT_EQ(matrix.size(), 10u);
     for (const auto& row : matrix) ASSERT_EQ(row.size(), 10u);
 
-    std::ifstream golden(std::string(ZELVANOR_TEST_DATA) + "/expected/pairs.tsv");
     int checked = 0;
-    for (std::string line; std::getline(golden, line);) {
-        const std::vector<std::string> f = SplitTabs(line);
-        if (f.size() < 6 || f[4] != "0") continue;
-        const auto i = std::find(order.begin(), order.end(), f[0]) - order.begin();
-        const auto j = std::find(order.begin(), order.end(), f[2]) - order.begin();
+    for (const testing_support::tGoldenRow& golden : testing_support::ReadGoldenPairs()) {
+        if (golden.at("extra_superposition") != "0") continue;
+        const auto i = std::find(order.begin(), order.end(), golden.at("pdb1")) - order.begin();
+        const auto j = std::find(order.begin(), order.end(), golden.at("pdb2")) - order.begin();
         if (i == 10 || j == 10) continue;
         // Printed with 4 decimals: within half a unit of the last place.
-        EXPECT_NEAR(matrix[i][j], std::stod(f[5]), 0.00005 + 1e-9) << f[0] << " -> " << f[2];
+        EXPECT_NEAR(matrix[i][j], std::stod(golden.at("score")), 0.00005 + 1e-9)
+            << golden.at("pdb1") << " -> " << golden.at("pdb2");
         ++checked;
     }
     EXPECT_EQ(checked, 90);
@@ -162,9 +136,8 @@ TEST(AllToAll, TenSolutionsExampleMatchesTheGoldenPairDistances) {
 
 // A cell of the matrix is the distance the pairwise task prints for the same ordered pair.
 TEST(AllToAll, CellEqualsThePairwiseDistance) {
-    const auto list = WriteList("pairwise_cell", kThree);
-    const tRun matrixRun = RunProgram("-t --t-input-file '" + list.string() + "'", "pairwise_cell");
-    std::filesystem::remove(list);
+    const cScratchDir dir;
+    const tRun matrixRun = RunOnList("-t", kThree, dir);
     ASSERT_EQ(matrixRun.status, 0) << matrixRun.err;
     const std::vector<std::string> lines = testing_support::SplitLines(matrixRun.out);
     ASSERT_GE(lines.size(), 4u);
@@ -174,18 +147,15 @@ TEST(AllToAll, CellEqualsThePairwiseDistance) {
     for (std::string cell; std::getline(in, cell, ';');) cells.push_back(std::stod(cell));
     ASSERT_EQ(cells.size(), 3u) << row;
 
-    const auto scratch = TempPath("pairwise_cell_dir");
-    std::filesystem::create_directories(scratch);
     auto option = [](const std::string& name, const std::string& value) { return " --" + name + " '" + value + "'"; };
-    const tListed& first = kThree[1];
-    const tListed& second = kThree[2];  // ... to the third
-    const tRun pairRun = RunProgram(
-        "-p" + option("p-input-pdb1", Example(first.stem + ".pdb")) + option("p-input-3dna1", Example(first.stem + ".out")) +
-            option("p-input-chain1", first.chains) + option("p-input-pdb2", Example(second.stem + ".pdb")) +
-            option("p-input-3dna2", Example(second.stem + ".out")) + option("p-input-chain2", second.chains) +
-            option("p-output-path", scratch.string()) + option("p-output-file-prefix", "pair"),
-        "pairwise_cell_pair");
-    std::filesystem::remove_all(scratch);
+    const tListedStructure& first = kThree[1];
+    const tListedStructure& second = kThree[2];  // ... to the third
+    const tRun pairRun = RunZelvanor(
+        "-p" + option("p-input-pdb1", Example(first.pdb)) + option("p-input-3dna1", Example(first.dna)) +
+            option("p-input-chain1", first.chains) + option("p-input-pdb2", Example(second.pdb)) +
+            option("p-input-3dna2", Example(second.dna)) + option("p-input-chain2", second.chains) +
+            option("p-output-path", (dir / "pair").string()) + option("p-output-file-prefix", "pair"),
+        dir.Path());
     ASSERT_EQ(pairRun.status, 0) << pairRun.err;
     const std::size_t at = pairRun.out.find("Distance: ");
     ASSERT_NE(at, std::string::npos) << pairRun.out;
@@ -205,16 +175,15 @@ std::string MatrixRows(const std::string& out) {
 TEST(AllToAll, OneThreadAndAllThreadsPrintTheSameMatrix) {
     if (std::system("taskset -c 0 true >/dev/null 2>&1") != 0) GTEST_SKIP() << "taskset is not available";
     if (tbb::info::default_concurrency() < 2) GTEST_SKIP() << "a single core runs nothing in parallel";
-    const auto list = WriteList("threads", {kThree[0], kThree[1], kThree[2], kThree[0]});
+    const cScratchDir dir;
+    const auto list = WriteExampleList(dir / "list.txt", {kThree[0], kThree[1], kThree[2], kThree[0]});
     const std::string arguments = "-t --t-input-file '" + list.string() + "'";
-    const tRun all = RunProgram(arguments, "threads_all");
+    const tRun all = RunZelvanor(arguments, dir.Path());
     // The scheduler sizes itself from the CPUs the process may use.
     const std::string command = std::string("taskset -c 0 '") + ZELVANOR_EXECUTABLE + "' " + arguments;
-    const auto out = TempPath("threads_one.out");
+    const auto out = dir / "threads_one.out";
     const int status = std::system((command + " >'" + out.string() + "' 2>/dev/null").c_str());
     const std::string one = ReadFile(out);
-    std::filesystem::remove(out);
-    std::filesystem::remove(list);
     ASSERT_EQ(all.status, 0) << all.err;
     ASSERT_EQ(status, 0);
     EXPECT_EQ(std::count(one.begin(), one.end(), ';'), 16);
@@ -222,9 +191,8 @@ TEST(AllToAll, OneThreadAndAllThreadsPrintTheSameMatrix) {
 }
 
 TEST(AllToAll, OneStructureGivesOneRow) {
-    const auto list = WriteList("one", {kThree[0]});
-    const tRun run = RunProgram("-t --t-input-file '" + list.string() + "'", "one");
-    std::filesystem::remove(list);
+    const cScratchDir dir;
+    const tRun run = RunOnList("-t", {kThree[0]}, dir);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = testing_support::SplitLines(run.out);
     ASSERT_GE(lines.size(), 2u);
@@ -232,17 +200,19 @@ TEST(AllToAll, OneStructureGivesOneRow) {
 }
 
 TEST(AllToAll, UnreadableListEndsWithTheMessage) {
-    const std::string path = TempPath("no_such_list.txt").string();
-    const tRun run = RunProgram("-t --t-input-file '" + path + "'", "unreadable");
+    const cScratchDir dir;
+    const std::string path = (dir / "no_such_list.txt").string();
+    const tRun run = RunZelvanor("-t --t-input-file '" + path + "'", dir.Path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "There was a problem parsing: Error: the input file " + path + " could not be opened.\n");
     EXPECT_EQ(run.out, "Parsing the input structures...\n");
 }
 
 TEST(AllToAll, FailedLoadInTheMiddleEndsWithTheMessage) {
-    const auto list = WriteList("failing", {kThree[0], {"puzzles/rp01/no_such_structure", "A"}, kThree[2]});
-    const tRun run = RunProgram("-t --t-input-file '" + list.string() + "'", "failing");
-    std::filesystem::remove(list);
+    const cScratchDir dir;
+    const tRun run = RunOnList(
+        "-t", {kThree[0], {"puzzles/rp01/no_such_structure.pdb", "puzzles/rp01/no_such_structure.out", "A"}, kThree[2]},
+        dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("There was a problem parsing: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("no_such_structure.pdb"), std::string::npos) << run.err;

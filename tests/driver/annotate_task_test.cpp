@@ -7,6 +7,8 @@
 #include <regex>
 #include <string>
 
+#include "../support/console_text.hpp"
+#include "../support/pdb_text.hpp"
 #include "../support/run_zelvanor.hpp"
 #include "structure/base_pair_annotation.hpp"
 
@@ -14,29 +16,20 @@ namespace zelvanor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BlockOf;
 using testing_support::cScratchDir;
 using testing_support::Quoted;
 using testing_support::ReadFile;
 using testing_support::RunZelvanor;
+using testing_support::WithoutTimings;
 using testing_support::WriteFile;
 
 const fs::path kExamples = ZELVANOR_EXAMPLES;
 const std::string kNote = std::string(kBuiltInAnnotationNote) + "\n";
 
-std::string BlockOf(const std::string& output) {
-    const std::size_t start = output.find("RMSD of the bases");
-    const std::size_t stars = output.find("\n****", start);
-    return start == std::string::npos ? std::string() : output.substr(start, output.find('\n', stars + 1) - start + 1);
-}
-
 // Structures load in parallel, so their progress lines come in any order.
 std::string WithoutProgress(const std::string& out) {
     return std::regex_replace(out, std::regex("(Finished parsing|Parsing) puzzles[^\n]*\n"), "");
-}
-
-// The timing figure differs run to run.
-std::string WithoutTime(const std::string& out) {
-    return std::regex_replace(out, std::regex("time: [0-9.e-]+s"), "time: Ts");
 }
 
 TEST(Annotate, WritesA3dnaStyleFileThatLoadsLikeTheOriginal) {
@@ -107,7 +100,7 @@ TEST(BuiltInAnnotation, PairwiseWithoutThe3dnaOptionsPrintsTheSameAndOneNote) {
                                      dir.Path());
     EXPECT_EQ(builtIn.status, 0);
     EXPECT_EQ(withFiles.status, 0);
-    EXPECT_EQ(WithoutTime(builtIn.out), WithoutTime(withFiles.out));
+    EXPECT_EQ(WithoutTimings(builtIn.out), WithoutTimings(withFiles.out));
     EXPECT_EQ(builtIn.err, kNote);
     EXPECT_EQ(withFiles.err, "");
     EXPECT_EQ(ReadFile(dir / "x_2.pdb"), firstPdb);
@@ -133,7 +126,7 @@ TEST(BuiltInAnnotation, AllToAllOfTheSolutionsIsIdenticalWithDashEntries) {
     const auto builtIn = RunZelvanor("-t --t-input-file " + Quoted(dir / "dashes.txt"), kExamples, dir.Path());
     EXPECT_EQ(withFiles.status, 0);
     EXPECT_EQ(builtIn.status, 0);
-    EXPECT_EQ(WithoutProgress(WithoutTime(builtIn.out)), WithoutProgress(WithoutTime(withFiles.out)));
+    EXPECT_EQ(WithoutProgress(WithoutTimings(builtIn.out)), WithoutProgress(WithoutTimings(withFiles.out)));
     EXPECT_NE(builtIn.out.find("\n0.0000;9.8617;5.2064;"), std::string::npos);
     EXPECT_EQ(builtIn.err, withFiles.err + kNote);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/run_zelvanor.hpp"
+#include "../support/structure_lists.hpp"
 #include "average/ma_result.hpp"
 #include "driver/trace_colours.hpp"
 #include "structure/average_archive.hpp"
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 namespace zelvanor {
 namespace {
 
+using testing_support::AbsoluteListCopy;
 using testing_support::MakeTempDir;
 using testing_support::ReadFile;
 using testing_support::RunZelvanor;
@@ -30,28 +32,6 @@ using tToolRun = testing_support::tRun;
 
 const fs::path kExamples = ZELVANOR_EXAMPLES;
 const fs::path kExpected = fs::path(ZELVANOR_TEST_DATA) / "expected" / "average";
-
-// A list file of the first `count` entries of a bundled list, with paths made absolute.
-fs::path WriteSubList(const fs::path& dir, const std::string& listName, int count) {
-    const std::vector<std::string> lines = SplitLines(ReadFile(kExamples / "sets" / listName));
-    std::ostringstream out;
-    int group = 0;
-    int inGroup = 0;
-    for (const std::string& line : lines) {
-        if (line.empty()) {
-            if (inGroup > 0) ++group;
-            inGroup = 0;
-            continue;
-        }
-        if (group >= count) break;
-        if (inGroup == 0 && group > 0) out << "\n";
-        out << (inGroup < 2 ? (kExamples / line).string() : line) << "\n";
-        ++inGroup;
-    }
-    const fs::path path = dir / (listName + "." + std::to_string(count) + ".txt");
-    std::ofstream(path) << out.str();
-    return path;
-}
 
 TEST(InputChainLetter, BToZThenLowerCaseThenDigitsThenBAgain) {
     EXPECT_EQ(InputChainLetter(0), 'B');
@@ -294,7 +274,7 @@ protected:
 TEST_F(AverageFailures, SetsThatGiveNoAverage) {
     std::ofstream(dir_ / "bad.txt") << (kExamples / "puzzles/rp21/21_3dRNA_1_rpr.pdb").string() << "\n"
                                     << (dir_ / "missing.out").string() << "\nA\n";
-    const fs::path one = WriteSubList(dir_, "rp21.txt", 1);
+    const fs::path one = AbsoluteListCopy(dir_, "rp21.txt", 1);
     struct tCase {
         std::string list;
         std::string message;
@@ -315,7 +295,7 @@ TEST_F(AverageFailures, SetsThatGiveNoAverage) {
 }
 
 TEST_F(AverageFailures, AverageFileThatCannotBeCreated) {
-    const fs::path two = WriteSubList(dir_, "rp21.txt", 2);
+    const fs::path two = AbsoluteListCopy(dir_, "rp21.txt", 2);
     fs::create_directories(dir_ / "out" / "avg.aver");  // a folder where the average should go
     const tToolRun run = Average(two.string(), (dir_ / "out").string());
     EXPECT_EQ(run.status, 1);
@@ -325,7 +305,7 @@ TEST_F(AverageFailures, AverageFileThatCannotBeCreated) {
 }
 
 TEST_F(AverageFailures, OutputFolderIsCreatedBeforeTheWorkOrRefusedAtOnce) {
-    const fs::path two = WriteSubList(dir_, "rp21.txt", 2);
+    const fs::path two = AbsoluteListCopy(dir_, "rp21.txt", 2);
     const tToolRun made = Average(two.string(), (dir_ / "no" / "such").string(), "--a-log-file avg.xml");
     EXPECT_EQ(made.status, 0) << made.err;
     for (const char* file : {"avg.aver", "avg.pdb", "avg.jmol", "avg.xml"})
@@ -340,7 +320,7 @@ TEST_F(AverageFailures, OutputFolderIsCreatedBeforeTheWorkOrRefusedAtOnce) {
 }
 
 TEST_F(AverageFailures, LogThatCannotBeOpenedLeavesTheOtherFilesAndStatusZero) {
-    const fs::path two = WriteSubList(dir_, "rp21.txt", 2);
+    const fs::path two = AbsoluteListCopy(dir_, "rp21.txt", 2);
     fs::create_directories(dir_ / "avg.xml");  // a folder where the log should go
     const tToolRun run = Average(two.string(), dir_.string(), "--a-log-file avg.xml");
     EXPECT_EQ(run.status, 0) << run.err;
@@ -350,7 +330,7 @@ TEST_F(AverageFailures, LogThatCannotBeOpenedLeavesTheOtherFilesAndStatusZero) {
 }
 
 TEST_F(AverageFailures, OutputFilesThatCannotBeCreatedAreReported) {
-    const fs::path two = WriteSubList(dir_, "rp21.txt", 2);
+    const fs::path two = AbsoluteListCopy(dir_, "rp21.txt", 2);
     for (const char* blocked : {"avg.jmol", "avg.pdb"}) {
         fs::remove_all(dir_ / "out");
         fs::create_directories(dir_ / "out" / blocked);  // a directory where the file should go
@@ -363,7 +343,7 @@ TEST_F(AverageFailures, OutputFilesThatCannotBeCreatedAreReported) {
 }
 
 TEST_F(AverageFailures, ThreeInputsGiveChainsAToDAndFourModels) {
-    const fs::path three = WriteSubList(dir_, "rp01.txt", 3);
+    const fs::path three = AbsoluteListCopy(dir_, "rp01.txt", 3);
     const tToolRun run = Average(three.string(), dir_.string());
     ASSERT_EQ(run.status, 0) << run.err;
     const auto stems = InputFileStems(LoadAverage((dir_ / "avg.aver").string()).names);

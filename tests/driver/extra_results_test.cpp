@@ -12,69 +12,37 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "../support/console_text.hpp"
+#include "../support/golden_pairs.hpp"
 #include "../support/run_tool.hpp"
 
 namespace zelvanor {
 namespace {
 
+using testing_support::ComparableConsole;
 using testing_support::cScratchDir;
+using testing_support::FindGolden;
 using testing_support::HaveTool;
 using testing_support::Quoted;
 using testing_support::ReadFile;
+using testing_support::ReadGoldenPairs;
 using testing_support::ReadOutputsBack;
 using testing_support::RunShell;
 using testing_support::RunZelvanor;
+using testing_support::Split;
 using testing_support::SplitLines;
+using testing_support::tGoldenRow;
 using testing_support::tRun;
 using testing_support::WriteFile;
 
 const std::string kExamples = ZELVANOR_EXAMPLES;
 const std::string kExpected = std::string(ZELVANOR_TEST_DATA) + "/expected";
 
-// The console text with timings masked and the loading lines (printed by parallel loaders in
-// any order) sorted to the end.
-std::string Comparable(const std::string& out) {
-    std::vector<std::string> lines;
-    std::vector<std::string> loading;
-    for (std::string line : SplitLines(out)) {
-        line = std::regex_replace(line, std::regex("(time|Runtime|runtime): [0-9.e+-]+s?$"), "$1: T");
-        (line.rfind("Parsing ", 0) == 0 || line.rfind("Finished parsing ", 0) == 0 ? loading : lines).push_back(line);
-    }
-    std::sort(loading.begin(), loading.end());
-    std::string text;
-    for (const auto* part : {&lines, &loading})
-        for (const std::string& line : *part) text += line + "\n";
-    return text;
-}
-
 // A number as the console prints it (default stream formatting).
 std::string Printed(double value) {
     std::ostringstream out;
     out << value;
     return out.str();
-}
-
-std::vector<std::string> Fields(const std::string& line, char separator) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
-    return fields;
-}
-
-// The golden row of a pairwise comparison, by column name.
-std::map<std::string, std::string> GoldenPair(const std::string& pdb1, const std::string& pdb2) {
-    std::ifstream table(kExpected + "/pairs.tsv");
-    std::string line;
-    std::getline(table, line);
-    const std::vector<std::string> header = Fields(line, '\t');
-    while (std::getline(table, line)) {
-        const std::vector<std::string> fields = Fields(line, '\t');
-        if (fields[0] != pdb1 || fields[2] != pdb2 || fields[4] != "0") continue;
-        std::map<std::string, std::string> row;
-        for (std::size_t k = 0; k < header.size() && k < fields.size(); ++k) row[header[k]] = fields[k];
-        return row;
-    }
-    return {};
 }
 
 // Loads a PyMOL script headless from its folder and reports "objects atoms". Debian's pymol
@@ -107,7 +75,7 @@ TEST(PairwiseExtras, JsonHoldsTheGoldenFiguresAndTheOwnFilesStayTheSame) {
                                        Quoted(dir / "pair.json") + " --pymol --chimerax --progress",
                                    kExamples, dir.Path());
     ASSERT_EQ(extra.status, 0) << extra.err;
-    EXPECT_EQ(Comparable(extra.out), Comparable(plain.out));
+    EXPECT_EQ(ComparableConsole(extra.out), ComparableConsole(plain.out));
     EXPECT_EQ(extra.err, "");
     for (const char* file : {"rp01_1.pdb", "rp01_2.pdb"})
         EXPECT_EQ(ReadFile(dir / "extra" / file), ReadFile(dir / "plain" / file)) << file;
@@ -115,8 +83,11 @@ TEST(PairwiseExtras, JsonHoldsTheGoldenFiguresAndTheOwnFilesStayTheSame) {
               ReadFile(dir / "plain" / "rp01.jmol"));
 
     const nlohmann::json json = nlohmann::json::parse(ReadFile(dir / "pair.json"));
-    const auto golden = GoldenPair("puzzles/rp01/1_solution_0_rpr.pdb", "puzzles/rp01/1_bujnicki_2_rpr.pdb");
-    ASSERT_FALSE(golden.empty());
+    const std::vector<tGoldenRow> goldenRows = ReadGoldenPairs();
+    const tGoldenRow* row =
+        FindGolden(goldenRows, "puzzles/rp01/1_solution_0_rpr.pdb", "puzzles/rp01/1_bujnicki_2_rpr.pdb", "0");
+    ASSERT_NE(row, nullptr);
+    const tGoldenRow& golden = *row;
     const double distance = json.at("distance").get<double>();
     EXPECT_EQ(distance, std::stod(golden.at("score")));
     EXPECT_NE(extra.out.find("Distance: " + Printed(distance) + "\n"), std::string::npos) << extra.out;
@@ -129,10 +100,10 @@ TEST(PairwiseExtras, JsonHoldsTheGoldenFiguresAndTheOwnFilesStayTheSame) {
         EXPECT_NEAR(json.at(field).get<double>(), std::stod(golden.at(column)), 1e-12) << field;
     EXPECT_EQ(json.at("aligned_nucleotides"), std::stoi(golden.at("cnt_aligned_nucleotides")));
     EXPECT_EQ(json.at("identical_aligned_nucleotides"), std::stoi(golden.at("cnt_exact_based_matches")));
-    const std::vector<std::string> rotation = Fields(golden.at("rotation"), ',');
+    const std::vector<std::string> rotation = Split(golden.at("rotation"), ',');
     for (int k = 0; k < 9; ++k)
         EXPECT_NEAR(json.at("rotation")[k / 3][k % 3].get<double>(), std::stod(rotation[k]), 1e-12) << k;
-    const std::vector<std::string> translation = Fields(golden.at("translation"), ',');
+    const std::vector<std::string> translation = Split(golden.at("translation"), ',');
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(json.at("translation")[k].get<double>(), std::stod(translation[k]), 1e-9) << k;
     EXPECT_EQ(json.at("aligned_gssus"), nlohmann::json::parse("[[1, 1]]"));
@@ -187,7 +158,7 @@ TEST(AverageExtras, JsonAndTreeMatchTheGoldenAverageAndTheOwnFilesStayTheSame) {
                         Quoted(dir / "average.json") + " --svg " + Quoted(dir / "tree.svg") + " --pymol --chimerax",
                     kExamples, dir.Path());
     ASSERT_EQ(extra.status, 0) << extra.err;
-    EXPECT_EQ(Comparable(extra.out), Comparable(plain.out));
+    EXPECT_EQ(ComparableConsole(extra.out), ComparableConsole(plain.out));
     EXPECT_EQ(extra.err, plain.err);
     for (const auto& entry : std::filesystem::directory_iterator(dir / "plain"))
         EXPECT_EQ(ReadFile(dir / "extra" / entry.path().filename()), ReadFile(entry.path())) << entry.path();
@@ -257,7 +228,7 @@ TEST(AlignExtras, JsonListsTheConsoleDistancesAndProgressStaysOnStandardError) {
     const tRun extra =
         RunZelvanor(arguments + "--progress --json " + Quoted(dir / "align.json"), kExamples, dir.Path());
     ASSERT_EQ(extra.status, 0) << extra.err;
-    EXPECT_EQ(Comparable(extra.out), Comparable(plain.out));
+    EXPECT_EQ(ComparableConsole(extra.out), ComparableConsole(plain.out));
     EXPECT_NE(extra.err.find("\rComparisons with the average: 5/5"), std::string::npos) << extra.err;
 
     const nlohmann::json json = nlohmann::json::parse(ReadFile(dir / "align.json"));

@@ -11,18 +11,22 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "../support/console_text.hpp"
+#include "../support/golden_pairs.hpp"
 #include "../support/run_tool.hpp"
 
 namespace zelvanor {
 namespace {
 
+using testing_support::ComparableConsole;
 using testing_support::cScratchDir;
 using testing_support::HaveTool;
 using testing_support::Quoted;
 using testing_support::ReadFile;
+using testing_support::ReadGoldenPairs;
 using testing_support::ReadOutputsBack;
 using testing_support::RunZelvanor;
-using testing_support::SplitLines;
+using testing_support::tGoldenRow;
 using testing_support::tRun;
 using testing_support::WriteFile;
 
@@ -35,34 +39,12 @@ const std::vector<std::string> kRp01Names = {"1_bu-AB_1", "1_bu-AB_2", "1_bu-AB_
 // The golden distance from the native of puzzle 1 to its model k, without the extra superposition.
 std::map<int, double> GoldenNativeToModel() {
     std::map<int, double> scores;
-    std::ifstream table(std::string(ZELVANOR_TEST_DATA) + "/expected/pairs.tsv");
-    for (std::string line; std::getline(table, line);) {
-        std::vector<std::string> fields;
-        std::istringstream in(line);
-        for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-        const std::string model = "puzzles/rp01/1_bujnicki_";
-        if (fields.size() > 5 && fields[0] == "puzzles/rp01/1_solution_0_rpr.pdb" && fields[2].rfind(model, 0) == 0 &&
-            fields[4] == "0")
-            scores[fields[2][model.size()] - '0'] = std::stod(fields[5]);
-    }
+    const std::string model = "puzzles/rp01/1_bujnicki_";
+    for (const tGoldenRow& row : ReadGoldenPairs())
+        if (row.at("pdb1") == "puzzles/rp01/1_solution_0_rpr.pdb" && row.at("pdb2").rfind(model, 0) == 0 &&
+            row.at("extra_superposition") == "0")
+            scores[row.at("pdb2")[model.size()] - '0'] = std::stod(row.at("score"));
     return scores;
-}
-
-// The console text without the timings and with the loading lines (printed by parallel
-// loaders in any order) sorted.
-std::vector<std::string> ComparableLines(const std::string& out) {
-    std::vector<std::string> lines;
-    std::vector<std::string> loading;
-    for (std::string line : SplitLines(out)) {
-        line = std::regex_replace(line, std::regex("time: [0-9.e+-]+s$"), "time: Ts");
-        if (line.rfind("Parsing ", 0) == 0 || line.rfind("Finished parsing ", 0) == 0)
-            loading.push_back(line);
-        else
-            lines.push_back(line);
-    }
-    std::sort(loading.begin(), loading.end());
-    lines.insert(lines.end(), loading.begin(), loading.end());
-    return lines;
 }
 
 tRun RunAllToAll(const std::string& extra, const cScratchDir& dir) {
@@ -78,7 +60,7 @@ TEST(MatrixOutputs, TablesReadBackAndTheConsoleStaysAsItWas) {
                                        Quoted(dir / "m.svg") + " --progress",
                                    dir);
     ASSERT_EQ(extra.status, 0) << extra.err;
-    EXPECT_EQ(ComparableLines(extra.out), ComparableLines(plain.out));
+    EXPECT_EQ(ComparableConsole(extra.out), ComparableConsole(plain.out));
     // Progress is one line redrawn on standard error, ending with the whole count.
     EXPECT_NE(extra.err.find("\rAll-to-all comparisons: 25/25"), std::string::npos) << extra.err;
     EXPECT_EQ(extra.err.back(), '\n');

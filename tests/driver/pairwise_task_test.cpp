@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/golden_pairs.hpp"
 #include "../support/run_zelvanor.hpp"
 #include "rapidxml.hpp"
 #include "structure/geometry.hpp"
@@ -22,9 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::cScratchDir;
+using testing_support::FindGolden;
+using testing_support::ReadGoldenPairs;
+using testing_support::Split;
+using testing_support::tGoldenRow;
 using testing_support::Quoted;
 using testing_support::ReadFile;
 using testing_support::RunZelvanor;
+using testing_support::SplitLines;
 using testing_support::WriteFile;
 
 const fs::path kExamples = ZELVANOR_EXAMPLES;
@@ -33,40 +39,6 @@ std::string Fmt(double value) {
     std::ostringstream out;
     out << value;
     return out.str();
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-    return parts;
-}
-
-std::vector<std::string> Lines(const std::string& text) { return Split(text, '\n'); }
-
-// One row of the golden comparisons, by column name.
-using tGoldenRow = std::map<std::string, std::string>;
-
-std::vector<tGoldenRow> ReadGoldenPairs() {
-    std::ifstream in(fs::path(ZELVANOR_TEST_DATA) / "expected" / "pairs.tsv");
-    std::string line;
-    std::getline(in, line);
-    const auto header = Split(line, '\t');
-    std::vector<tGoldenRow> rows;
-    while (std::getline(in, line)) {
-        const auto cells = Split(line, '\t');
-        tGoldenRow row;
-        for (std::size_t i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-const tGoldenRow* FindGolden(const std::vector<tGoldenRow>& rows, const std::string& pdb1, const std::string& pdb2,
-                             const std::string& extra) {
-    for (const auto& row : rows)
-        if (row.at("pdb1") == pdb1 && row.at("pdb2") == pdb2 && row.at("extra_superposition") == extra) return &row;
-    return nullptr;
 }
 
 std::string DnaFor(const std::string& pdb) { return pdb.substr(0, pdb.size() - 4) + ".out"; }
@@ -130,7 +102,7 @@ std::vector<double> Column(const tGoldenRow& row, const char* name) {
 
 std::vector<std::string> AtomLines(const std::string& pdbText) {
     std::vector<std::string> atoms;
-    for (const auto& line : Lines(pdbText))
+    for (const auto& line : SplitLines(pdbText))
         if (line.rfind("ATOM", 0) == 0) atoms.push_back(line);
     return atoms;
 }
@@ -141,14 +113,14 @@ t3DCoords CoordsOf(const std::string& atomLine) {
 
 // The first ATOM line of a PDB file that belongs to the given chain.
 std::string FirstInputAtom(const fs::path& pdb, char chain) {
-    for (const auto& line : Lines(ReadFile(pdb)))
+    for (const auto& line : SplitLines(ReadFile(pdb)))
         if ((line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) && line.size() > 21 && line[21] == chain)
             return line;
     return "";
 }
 
 char TerChar(const std::string& pdbText, int* serial) {
-    const auto lines = Lines(pdbText);
+    const auto lines = SplitLines(pdbText);
     const std::string& ter = lines.back();
     EXPECT_EQ(ter.size(), 22u) << ter;
     EXPECT_EQ(ter.substr(0, 6), "TER   ");

@@ -12,39 +12,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "../support/structure_builder.hpp"
 #include "rapidxml.hpp"
 
 namespace zelvanor {
 namespace {
 
-struct tAtomSpec {
-    char chain;
-    const char* number;
-    const char* name;
-    t3DCoords coords;
-    char insertion = ' ';
-};
-
-// A structure holding only what the log reads: representative atoms (one chain per distinct
-// chain letter, in the given order) and GSSUs.
-cRNAStructure MakeStructure(const std::vector<tAtomSpec>& atoms) {
-    cRNAStructure s;
-    s.ntResidues.resize(1);
-    char lastChain = 0;
-    for (const tAtomSpec& described : atoms) {
-        if (s.ntResidues[0].empty() || described.chain != lastChain) s.ntResidues[0].emplace_back();
-        lastChain = described.chain;
-        tPdbAtom atom;
-        atom.chainId = described.chain;
-        atom.residueNumber = described.number;
-        atom.residueName = described.name;
-        atom.atomName = " C4'";
-        atom.coords = described.coords;
-        atom.insertionCode = described.insertion;
-        s.ntResidues[0].back().push_back(atom);
-    }
-    return s;
-}
+using testing_support::MakeStructure;
 
 PairResiude Residue(const std::string& chain, const std::string& number, int residueIndex, int chainIndex = 0) {
     PairResiude r;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/gzip_files.hpp"
+#include "../support/pdb_text.hpp"
 #include "../support/run_zelvanor.hpp"
 #include "structure/message_error.hpp"
 #include "structure/rna_structure.hpp"
@@ -19,20 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The base-pair block of a 3DNA output file: from the "RMSD of the bases" line to the first
-// line of stars after it.
-std::string BlockOf(const std::string& output) {
-    const std::size_t start = output.find("RMSD of the bases");
-    if (start == std::string::npos) return {};
-    const std::size_t stars = output.find("\n****", start);
-    const std::size_t end = output.find('\n', stars + 1);
-    return output.substr(start, end - start + 1);
-}
+using testing_support::BlockOf;
+using testing_support::ReadFile;
 
 std::vector<fs::path> BundledStructures() {
     std::vector<fs::path> paths;
@@ -49,7 +38,7 @@ TEST_P(BundledStructure, AnnotationEqualsTheBlockOf3dna) {
     const fs::path pdb = GetParam();
     fs::path out = pdb;
     out.replace_extension(".out");
-    const std::string expected = BlockOf(ReadText(out));
+    const std::string expected = BlockOf(ReadFile(out));
     ASSERT_FALSE(expected.empty()) << out;
     EXPECT_EQ(AnnotateBasePairFile(pdb.string()), expected);
 }
@@ -83,7 +72,7 @@ TEST_P(BundledStructure, BuiltInAnnotationLoadsTheSameStructure) {
 TEST(LargeStructures, AnnotationEqualsTheBlockOf3dna) {
     const fs::path folder = fs::path(ZELVANOR_EXAMPLES) / ".." / "bench" / "data" / "large";
     for (const char* name : {"4ybb_16S_rRNA_chainA", "derived_4ybb_16S_perturbed_sigma1.5"}) {
-        const std::string expected = BlockOf(ReadText(folder / (std::string(name) + ".out")));
+        const std::string expected = BlockOf(ReadFile(folder / (std::string(name) + ".out")));
         ASSERT_FALSE(expected.empty()) << name;
         EXPECT_EQ(AnnotateBasePairFile((folder / (std::string(name) + ".pdb")).string()), expected) << name;
     }
@@ -95,7 +84,7 @@ TEST(AnnotationInput, GzippedPdbIsReadAndMmcifIsRefused) {
     const fs::path pdb = fs::path(ZELVANOR_EXAMPLES) / "puzzles" / "rp21" / "21_solution_2_rpr.pdb";
     const testing_support::cScratchDir dir;
     const std::string packed = (dir / "solution.pdb.gz").string();
-    testing_support::WriteGzipped(packed, ReadText(pdb));
+    testing_support::WriteGzipped(packed, ReadFile(pdb));
     EXPECT_EQ(AnnotateBasePairFile(packed), AnnotateBasePairFile(pdb.string()));
 
     const std::string cif = (fs::path(ZELVANOR_TEST_DATA) / "mmcif" / "21_solution_2_rpr.cif.gz").string();

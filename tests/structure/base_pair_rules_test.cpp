@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "annotation_fixtures.hpp"
+#include "../support/placed_bases.hpp"
 #include "structure/base_pair_annotation.hpp"
 #include "structure/helix_order.hpp"
 #include "structure/hydrogen_bonds.hpp"
@@ -18,7 +18,7 @@
 namespace zelvanor {
 namespace {
 
-using namespace testing_fixtures;
+using namespace testing_support;
 
 tPlacedBase Base(char letter, char chain, int number, t3DCoords origin = {},
                  std::array<t3DCoords, 3> axes = {t3DCoords{1, 0, 0}, t3DCoords{0, 1, 0}, t3DCoords{0, 0, 1}}) {

@@ -8,12 +8,13 @@
 #include "../support/gzip_files.hpp"
 #include "structure/message_error.hpp"
 #include "structure/rna_structure.hpp"
-#include "structure_fixtures.hpp"
+#include "../support/files.hpp"
+#include "../support/pdb_text.hpp"
 
 namespace zelvanor {
 namespace {
 
-using namespace testing_fixtures;
+using namespace testing_support;
 using testing_support::WriteGzipped;
 
 // The _atom_site header as the PDB archive writes it: author and label items side by side.
@@ -114,7 +115,7 @@ std::string MessageOf(const std::string& path) {
 }
 
 TEST(MmcifReader, GivesTheAtomsOfTheSameStructureWrittenAsPdb) {
-    cTempDir dir;
+    cScratchDir dir;
     cPdbStructure fromPdb = ReadQuietly(dir.Write("two.pdb", TwoModelsAsPdb()));
     cPdbStructure fromMmcif = ReadQuietly(dir.Write("two.cif", TwoModelsAsMmcif()));
     ClearOccupancies(fromPdb);
@@ -138,12 +139,12 @@ TEST(MmcifReader, GivesTheAtomsOfTheSameStructureWrittenAsPdb) {
     EXPECT_EQ(chainB[1].insertionCode, 'A');
     EXPECT_EQ(fromMmcif.chainResidueNames, (std::vector<std::vector<std::string>>{{"G", "MG"}, {"U"}, {"G"}}));
     EXPECT_EQ(fromMmcif.models[1][0][0].coords, (t3DCoords{-1.0, -2.0, -3.0}));
-    EXPECT_EQ(fromMmcif.name, dir.Path("two.cif"));
+    EXPECT_EQ(fromMmcif.name, dir.File("two.cif"));
     EXPECT_TRUE(fromMmcif.chainNames.empty());
 }
 
 TEST(MmcifReader, LabelItemsStandInForMissingAuthorItems) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string labelsOnly = R"(data_x
 loop_
 _atom_site.group_PDB
@@ -198,7 +199,7 @@ TEST(MmcifReader, OneAtomWrittenAsItemsReadsAsTheSameAtomInATable) {
 }
 
 TEST(MmcifReader, LongChainNamesGetIdsOfTheirOwnAndStaySelectableByName) {
-    cTempDir dir;
+    cScratchDir dir;
     // Chains AA, B and A1 in that order; B keeps its own letter, the others take the first
     // letters no one-letter chain uses.
     const std::string text = std::string(kAtomSiteHeader) +
@@ -250,7 +251,7 @@ TEST(MmcifReader, OneLetterChainsKeepTheirMeaningInCommaLists) {
 }
 
 TEST(MmcifReader, ContentNotNameTellsTheFormat) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = TwoModelsAsPdb();
     const cPdbStructure expected = ReadQuietly(dir.Write("plain.pdb", pdb));
     const cPdbStructure fromCif = ReadQuietly(dir.Write("two.cif", TwoModelsAsMmcif()));
@@ -259,16 +260,16 @@ TEST(MmcifReader, ContentNotNameTellsTheFormat) {
     EXPECT_EQ(ReadQuietly(dir.Write("cif_named.pdb", "# written by hand\n\n" + TwoModelsAsMmcif())).models,
               fromCif.models);
     // Gzipped PDB text under a name without .gz, and gzipped mmCIF.
-    WriteGzipped(dir.Path("packed.txt"), pdb);
-    EXPECT_EQ(ReadQuietly(dir.Path("packed.txt")).models, expected.models);
-    WriteGzipped(dir.Path("packed.cif.gz"), TwoModelsAsMmcif());
-    EXPECT_EQ(ReadQuietly(dir.Path("packed.cif.gz")).models, fromCif.models);
+    WriteGzipped(dir.File("packed.txt"), pdb);
+    EXPECT_EQ(ReadQuietly(dir.File("packed.txt")).models, expected.models);
+    WriteGzipped(dir.File("packed.cif.gz"), TwoModelsAsMmcif());
+    EXPECT_EQ(ReadQuietly(dir.File("packed.cif.gz")).models, fromCif.models);
 }
 
 TEST(MmcifReader, DamagedFilesAreReportedWithTheirPath) {
-    cTempDir dir;
-    WriteGzipped(dir.Path("whole.cif.gz"), TwoModelsAsMmcif() + std::string(4000, '#'));
-    const std::string packed = ReadFile(dir.Path("whole.cif.gz"));
+    cScratchDir dir;
+    WriteGzipped(dir.File("whole.cif.gz"), TwoModelsAsMmcif() + std::string(4000, '#'));
+    const std::string packed = ReadFile(dir.File("whole.cif.gz"));
     const std::string truncated = dir.Write("truncated.cif.gz", packed.substr(0, packed.size() / 2));
     EXPECT_EQ(MessageOf(truncated), truncated +
                                         " is a damaged or incomplete gzip file (unexpected end of file). Download or "

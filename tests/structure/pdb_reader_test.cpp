@@ -6,12 +6,13 @@
 
 #include "structure/message_error.hpp"
 #include "structure/rna_structure.hpp"
-#include "structure_fixtures.hpp"
+#include "../support/files.hpp"
+#include "../support/pdb_text.hpp"
 
 namespace zelvanor {
 namespace {
 
-using namespace testing_fixtures;
+using namespace testing_support;
 
 struct tParsed {
     cPdbStructure structure;
@@ -309,7 +310,7 @@ TEST(PdbReader, ConectInsideASingleModelFileIsNotRead) {
 }
 
 TEST(PdbReader, ReadNamesByPathAndFailsOnMissingFile) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string path = dir.Write("plain.pdb", ChainText('A', 1, 2));
     cPdbStructure structure(path);
     EXPECT_EQ(structure.name, path);
@@ -318,7 +319,7 @@ TEST(PdbReader, ReadNamesByPathAndFailsOnMissingFile) {
     const std::string named = dir.Write("named.pdb", Header("9XYZ") + "\n" + ChainText('A', 1, 2));
     EXPECT_EQ(cPdbStructure(named).name, "9XYZ");
 
-    const std::string missing = dir.Path("missing.pdb");
+    const std::string missing = dir.File("missing.pdb");
     try {
         cPdbStructure failed(missing);
         FAIL() << "no exception";
@@ -329,7 +330,7 @@ TEST(PdbReader, ReadNamesByPathAndFailsOnMissingFile) {
 }
 
 TEST(PdbReader, ReadReplacesEverythingOfAnEarlierFile) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string first = dir.Write("first.pdb", Header("1ONE") + "\nHELIX    1  H1 ALA A    1  LEU A   10  1\n" +
                                                       "MODEL 1\n" + ChainText('A', 1, 2) + "ENDMDL\nCONECT    1    2\n");
     const std::string second = dir.Write("second.pdb", ChainText('B', 1, 1));
@@ -347,7 +348,7 @@ TEST(PdbReader, ReadReplacesEverythingOfAnEarlierFile) {
 }
 
 TEST(PdbReader, BadInputGivesNoModels) {
-    cTempDir dir;
+    cScratchDir dir;
     EXPECT_TRUE(cPdbStructure(dir.Write("empty.pdb", "")).models.empty());
     EXPECT_TRUE(cPdbStructure(dir.Write("text.pdb", "REMARK only\nEND\n")).models.empty());
     // Random bytes: whatever they hold, reading ends without touching memory it should not.

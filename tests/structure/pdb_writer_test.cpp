@@ -1,17 +1,22 @@
 #include "structure/pdb_writer.hpp"
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "structure/message_error.hpp"
-#include "structure_fixtures.hpp"
+#include "../support/files.hpp"
+#include "../support/pdb_text.hpp"
 
 namespace zelvanor {
 namespace {
 
-using namespace testing_fixtures;
+using namespace testing_support;
 
 tPdbAtom MakeAtom(const std::string& atomName, const std::string& residueName, const std::string& number,
                   t3DCoords coords, const std::string& element, char chain = 'A') {
@@ -44,15 +49,15 @@ const std::string kTwoChainsText =
     "TER       4          X\n";
 
 TEST(PdbWriter, WritesTheFirstChainOfTheFirstModel) {
-    cTempDir dir;
-    const std::string path = dir.Path("out.pdb");
+    cScratchDir dir;
+    const std::string path = dir.File("out.pdb");
     WritePdb(TwoChains(), path, 'X');
     EXPECT_EQ(ReadFile(path), kTwoChainsText);
 }
 
 TEST(PdbWriter, ColumnsOfAnAtomLine) {
-    cTempDir dir;
-    const std::string path = dir.Path("out.pdb");
+    cScratchDir dir;
+    const std::string path = dir.File("out.pdb");
     WritePdb(TwoChains(), path, 'X');
     const std::string line = ReadFile(path).substr(0, ReadFile(path).find('\n'));
     EXPECT_EQ(line.substr(0, 6), "ATOM  ");
@@ -70,8 +75,8 @@ TEST(PdbWriter, LongTextsWidenTheLine) {
     cRNAStructure structure;
     structure.models = {{{MakeAtom(" C4'", "ABCD", "12345", {1, 2, 3}, "C")}}};
     structure.models[0][0][0].atomName = "LONGNAME";
-    cTempDir dir;
-    const std::string path = dir.Path("wide.pdb");
+    cScratchDir dir;
+    const std::string path = dir.File("wide.pdb");
     WritePdb(structure, path, 'A');
     EXPECT_EQ(ReadFile(path),
               "ATOM      1 LONGNAME ABCD A12345       1.000   2.000   3.000  1.00  0.00          C  \n"
@@ -81,8 +86,8 @@ TEST(PdbWriter, LongTextsWidenTheLine) {
 TEST(PdbWriter, EmptyFirstChainGivesOnlyTheTerminator) {
     cRNAStructure structure = TwoChains();
     structure.models[0][0].clear();
-    cTempDir dir;
-    const std::string path = dir.Path("empty.pdb");
+    cScratchDir dir;
+    const std::string path = dir.File("empty.pdb");
     WritePdb(structure, path, 'B');
     EXPECT_EQ(ReadFile(path), "TER       1          B\n");
 
@@ -92,22 +97,22 @@ TEST(PdbWriter, EmptyFirstChainGivesOnlyTheTerminator) {
 }
 
 TEST(PdbWriter, RangesOnALaterChainLeaveTheFirstChainEmpty) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = dir.Write("two.pdb", ChainText('A', 1, 3) + ChainText('B', 1, 3));
     const std::string dna = dir.Write("two.out", "");
     const cRNAStructure structure(pdb, dna, "", "", "B-1:B-2");
-    const std::string path = dir.Path("written.pdb");
+    const std::string path = dir.File("written.pdb");
     WritePdb(structure, path, 'A');
     EXPECT_EQ(ReadFile(path), "TER       1          A\n");
 }
 
 TEST(PdbWriter, LoadedProteinChainBeforeRnaIsWritten) {
-    cTempDir dir;
+    cScratchDir dir;
     // Chain A is a protein, chain B the RNA; loaded without a chains text, chain A stays first.
     const std::string pdb = dir.Write("mixed.pdb", AtomLine({" CA ", "ALA", 'A', "1", 1, 2, 3}) + "\n" +
                                                        ChainText('B', 1, 2));
     const cRNAStructure structure(pdb, dir.Write("mixed.out", ""), "", "", "");
-    const std::string path = dir.Path("written.pdb");
+    const std::string path = dir.File("written.pdb");
     WritePdb(structure, path, 'X');
     EXPECT_EQ(ReadFile(path),
               "ATOM      1   CA ALA X   1       1.000   2.000   3.000  1.00  0.00           C  \n"
@@ -115,8 +120,8 @@ TEST(PdbWriter, LoadedProteinChainBeforeRnaIsWritten) {
 }
 
 TEST(PdbWriter, SuperposedWithIdentityEqualsPlainWriter) {
-    cTempDir dir;
-    const std::string path = dir.Path("moved.pdb");
+    cScratchDir dir;
+    const std::string path = dir.File("moved.pdb");
     WriteSuperposedPdb(TwoChains(), IdentityMatrix(), t3DCoords{}, path, 'X');
     EXPECT_EQ(ReadFile(path), kTwoChainsText);
 }
@@ -127,8 +132,8 @@ TEST(PdbWriter, SuperposedMovesEveryAtom) {
     // A quarter turn about z, then a shift.
     const tMatrix3 rotation = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
     const t3DCoords translation = {10, 20, 30};
-    cTempDir dir;
-    const std::string path = dir.Path("moved.pdb");
+    cScratchDir dir;
+    const std::string path = dir.File("moved.pdb");
     WriteSuperposedPdb(structure, rotation, translation, path, '[');
     EXPECT_EQ(ReadFile(path),
               "ATOM      1    P   G [   1       8.000  21.000  33.000  1.00  0.00          P  \n"
@@ -145,15 +150,15 @@ TEST(PdbWriter, SuperposedSumStartsWithTheTranslation) {
     structure.models = {{{MakeAtom(" P  ", "G", "1", {1e16, -1e16, 0}, "P")}}};
     const tMatrix3 rotation = {{{1, 1, 0}, {0, 0, 0}, {0, 0, 0}}};
     const t3DCoords translation = {1, 0, 0};
-    cTempDir dir;
-    const std::string path = dir.Path("order.pdb");
+    cScratchDir dir;
+    const std::string path = dir.File("order.pdb");
     WriteSuperposedPdb(structure, rotation, translation, path, 'A');
     EXPECT_EQ(ReadFile(path).substr(30, 24), "   0.000   0.000   0.000");
 }
 
 TEST(PdbWriter, UnwritableFileIsReportedAndNothingIsCreated) {
-    cTempDir dir;
-    const std::string path = dir.Path("missing-directory/out.pdb");
+    cScratchDir dir;
+    const std::string path = dir.File("missing-directory/out.pdb");
     try {
         WritePdb(TwoChains(), path, 'A');
         FAIL() << "no exception";
@@ -166,10 +171,46 @@ TEST(PdbWriter, UnwritableFileIsReportedAndNothingIsCreated) {
 }
 
 TEST(PdbWriter, ReplacesAnExistingFile) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string path = dir.Write("old.pdb", std::string(5000, 'x'));
     WritePdb(TwoChains(), path, 'X');
     EXPECT_EQ(ReadFile(path), kTwoChainsText);
+}
+
+
+// Coordinates are written as "%8.3f" writes them, also where value * 1000 lies next to a half
+// (0.0625 is exactly a half thousandth: printf rounds it to the even 0.062), for negative values
+// that round to zero and for values too wide for eight columns.
+TEST(PdbWriter, CoordinatesAreWrittenAsPrintfWritesThem) {
+    std::vector<double> values = {0.0625, -0.0625, 0.0005, 1.0005, 2.0015, 0.0004999999999, -0.0004, -0.0,
+                                  999.9995, 9999.9995, 123456.789, 999999.9995, 1e6, -1234567.891, 1e300, 5e-324};
+    std::mt19937_64 generator(11);
+    for (int n = 0; n < 3000; ++n) {
+        const double thousandths = static_cast<double>(static_cast<long long>(generator() % 20000000ULL) - 10000000LL);
+        values.push_back((thousandths + 0.5) / 1000.0);  // halves, as far as doubles hold them
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(generator() >> 1)) / 9.2e12 - 1e6);
+    }
+    cRNAStructure structure;
+    structure.models = {{{}}};
+    for (std::size_t n = 0; n + 2 < values.size(); n += 3)
+        structure.models[0][0].push_back(MakeAtom(" P  ", "G", "1", {values[n], values[n + 1], values[n + 2]}, "P"));
+    cScratchDir dir;
+    const std::string path = dir.File("numbers.pdb");
+    WritePdb(structure, path, 'A');
+    std::string expected;
+    for (const tPdbAtom& atom : structure.models[0][0]) {
+        char coordinates[3 * 400];
+        std::snprintf(coordinates, sizeof coordinates, "%8.3f%8.3f%8.3f", atom.coords.x, atom.coords.y, atom.coords.z);
+        expected += coordinates;
+        expected += '\n';
+    }
+    std::string written;
+    const std::string text = ReadFile(path);
+    for (std::size_t start = 0; text.compare(start, 4, "ATOM") == 0; start = text.find('\n', start) + 1) {
+        const std::size_t end = text.rfind("  1.00  0.00", text.find('\n', start));
+        written += text.substr(start + 30, end - start - 30) + '\n';
+    }
+    EXPECT_EQ(written, expected);
 }
 
 }  // namespace

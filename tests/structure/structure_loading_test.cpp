@@ -13,12 +13,13 @@
 
 #include "structure/message_error.hpp"
 #include "structure/rna_structure.hpp"
-#include "structure_fixtures.hpp"
+#include "../support/files.hpp"
+#include "../support/pdb_text.hpp"
 
 namespace zelvanor {
 namespace {
 
-using namespace testing_fixtures;
+using namespace testing_support;
 
 struct tLoadOutcome {
     std::optional<cRNAStructure> structure;
@@ -91,7 +92,7 @@ class Selection : public ::testing::TestWithParam<tSelectionCase> {};
 
 TEST_P(Selection, KeepsTheSpecifiedResidues) {
     const tSelectionCase& c = GetParam();
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = dir.Write("selection.pdb", SelectionPdb());
     const std::string dna = dir.Write("selection.out", "");
     const tLoadOutcome outcome = Load(pdb, dna, c.chains, c.exclusions, c.ranges);
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<tSelectionCase>& info) { return std::string(info.param.name); });
 
 TEST(StructureLoading, RangesLeaveOtherChainsEmptyInTheModels) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = dir.Write("selection.pdb", SelectionPdb());
     const std::string dna = dir.Write("selection.out", "");
     const cRNAStructure structure(pdb, dna, "", "", "B-2:B-3");
@@ -164,7 +165,7 @@ TEST(StructureLoading, RangesLeaveOtherChainsEmptyInTheModels) {
 }
 
 TEST(StructureLoading, ChainSelectionDropsResidueNameLists) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = dir.Write("selection.pdb", SelectionPdb());
     const std::string dna = dir.Write("selection.out", "");
     const cRNAStructure structure(pdb, dna, "cB", "", "");
@@ -174,7 +175,7 @@ TEST(StructureLoading, ChainSelectionDropsResidueNameLists) {
 }
 
 TEST(StructureLoading, SelectionWorksOnModelZeroPositionsInEveryModel) {
-    cTempDir dir;
+    cScratchDir dir;
     // Model 0: chains A (1..3) and B (1..2); model 1: chain A (1..2) only.
     const std::string pdb = dir.Write("models.pdb", "MODEL 1\n" + ChainText('A', 1, 3) + ChainText('B', 1, 2) +
                                                         "ENDMDL\nMODEL 2\n" + ChainText('A', 1, 2) + "ENDMDL\n");
@@ -217,7 +218,7 @@ TEST(StructureLoading, RepresentativeAtomIsC4PrimeElseFirstP) {
                              atom(" OP1", "4", 7) + atom("C4' ", "4", 8) +   // neither (name misaligned)
                              atom(" P  ", "5", 9) + atom(" C4'", "5", 10, 'A') +  // 5 and 5A
                              atom(" C4*", "6", 11) + atom(" P  ", "6", 12);
-    cTempDir dir;
+    cScratchDir dir;
     const cRNAStructure structure(dir.Write("rep.pdb", text), dir.Write("rep.out", ""), "", "", "");
     std::vector<std::string> picked;
     for (const tPdbAtom& a : structure.ntResidues[0][0])
@@ -238,7 +239,7 @@ std::string DnaFile(const std::vector<std::string>& lines) {
 }
 
 TEST(StructureLoading, PairLineColumns) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string line = "   1   (0.002) ....>A:...1_:[..G]G-----C[..C]:..10_:A<.... (0.002)     |";
     const cRNAStructure structure(dir.Write("p.pdb", LadderPdb()), dir.Write("p.out", DnaFile({line})), "", "", "");
     ASSERT_EQ(structure.pairs.size(), 2u);
@@ -255,7 +256,7 @@ TEST(StructureLoading, PairLineColumns) {
 }
 
 TEST(StructureLoading, LocatingResidues) {
-    cTempDir dir;
+    cScratchDir dir;
     // Chain blank in the PDB file reads as chain A.
     const std::string pdb = dir.Write("blank.pdb", ChainText(' ', 1, 3) + ChainText('B', 7, 8));
     const std::vector<std::string> lines = {
@@ -294,7 +295,7 @@ std::string Order(const std::vector<tPair>& list) {
 }
 
 TEST(StructureLoading, PairsInBothOrientationsOrderedByResidue) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::vector<std::string> lines = {
         PairLine(1, 'A', 1, 'G', 'C', 10, 'A'),
         PairLine(2, 'A', 3, 'G', 'C', 8, 'A'),
@@ -315,7 +316,7 @@ TEST(StructureLoading, PairsInBothOrientationsOrderedByResidue) {
 }
 
 TEST(StructureLoading, UnlocatedPairsStackInReverseOrder) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::vector<std::string> lines = {
         PairLine(1, 'Z', 2, 'G', 'C', 4, 'Y'),
         PairLine(2, 'Z', 1, 'G', 'C', 3, 'Y'),
@@ -328,7 +329,7 @@ TEST(StructureLoading, UnlocatedPairsStackInReverseOrder) {
 }
 
 TEST(StructureLoading, BlocksEndAtBlankOrStarLines) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string text = "header text mentioning Strand I only\n" + PairLine(9, 'A', 4, 'G', 'C', 7, 'A') +
                              "\n" + std::string(kPairHeader) + "\n" + PairLine(1, 'A', 1, 'G', 'C', 10, 'A') + "\n" +
                              "   this line has no residue markers\n" +
@@ -344,7 +345,7 @@ TEST(StructureLoading, BlocksEndAtBlankOrStarLines) {
 }
 
 TEST(StructureLoading, TruncatedPairLinesReadBlanks) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::vector<std::string> lines = {
         ">A:1:]:10:A<",                                                // markers only
         "   2   (0.002) ....>A:...2_:[..G]G-----C[..C]:...9_:A<",      // ends at the '<'
@@ -365,7 +366,7 @@ TEST(StructureLoading, TruncatedPairLinesReadBlanks) {
 }
 
 TEST(StructureLoading, WithoutPairHeaderNoPairsAndOneUnpairedStem) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string text = PairLine(1, 'A', 1, 'G', 'C', 10, 'A') + "\n";
     const cRNAStructure structure(dir.Write("n.pdb", ChainText('A', 1, 4)), dir.Write("n.out", text), "", "", "");
     EXPECT_TRUE(structure.pairs.empty());
@@ -377,7 +378,7 @@ TEST(StructureLoading, WithoutPairHeaderNoPairsAndOneUnpairedStem) {
 }
 
 TEST(StructureLoading, LoadsAHairpinEndToEnd) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::vector<std::string> lines = {
         PairLine(1, 'A', 2, 'G', 'C', 9, 'A'),
         PairLine(2, 'A', 3, 'G', 'C', 8, 'A'),
@@ -398,11 +399,11 @@ TEST(StructureLoading, LoadsAHairpinEndToEnd) {
 // ---- Bad input ----
 
 TEST(StructureLoading, FileProblemsAreReportedWithTheirKind) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = dir.Write("ok.pdb", ChainText('A', 1, 3));
     const std::string dna = dir.Write("ok.out", "");
-    const std::string missingPdb = dir.Path("missing.pdb");
-    const std::string missingDna = dir.Path("missing.out");
+    const std::string missingPdb = dir.File("missing.pdb");
+    const std::string missingDna = dir.File("missing.out");
 
     tLoadOutcome outcome = Load(missingPdb, dna);
     EXPECT_EQ(outcome.error, missingPdb + " could not be opened.");
@@ -434,7 +435,7 @@ TEST(StructureLoading, FileProblemsAreReportedWithTheirKind) {
 }
 
 TEST(StructureLoading, RandomBytesNeverCrash) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string pdb = dir.Write("ok.pdb", ChainText('A', 1, 6));
     for (unsigned seed = 1; seed <= 20; ++seed) {
         const std::string bytes = RandomBytes(4000, seed);
@@ -520,7 +521,7 @@ TEST(StructureLoading, LargeStructuresLoadInMilliseconds) {
     std::cout << "[ timing   ] " << count << " nucleotides: " << bigMs << " ms per load\n";
 
     // A larger one: the 126-nucleotide structure with a 71-nucleotide one as chain B.
-    cTempDir dir;
+    cScratchDir dir;
     const std::string second = puzzles + "rp18/18_solution_0_rpr";
     auto asChainB = [](const std::string& text, bool pdb) {
         std::string out;

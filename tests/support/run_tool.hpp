@@ -15,20 +15,6 @@ inline bool HaveTool(const std::string& program) {
     return std::system(("command -v '" + program + "' > /dev/null 2>&1").c_str()) == 0;
 }
 
-// Runs shell text, standard output and error captured through files in captureDir.
-inline tRun RunShell(const std::string& command, const std::filesystem::path& captureDir) {
-    const std::filesystem::path out = captureDir / ".tool_stdout";
-    const std::filesystem::path err = captureDir / ".tool_stderr";
-    const int raw = std::system(("(" + command + ") > '" + out.string() + "' 2> '" + err.string() + "'").c_str());
-    tRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return run;
-}
-
 // The checks of read_outputs.py (see there) on files of a run.
 inline tRun ReadOutputsBack(const std::string& arguments, const std::filesystem::path& captureDir) {
     return RunShell("python3 '" + std::string(ZELVANOR_TEST_SUPPORT) + "/read_outputs.py' " + arguments, captureDir);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Snakemake workflow run on this machine with 2 cores, 3 shards, over the bundled
-# solutions, must give byte for byte the matrix rows and the table of an unsharded run.
+# solutions (one of them listed with "-" for its 3DNA file, so annotated by zelvanor itself),
+# must give byte for byte the matrix rows and the table of an unsharded run.
 # Usage: local_run_test.sh ZELVANOR REPOSITORY. Exit 77 (skipped) without snakemake.
 set -euo pipefail
 zelvanor=$1
@@ -12,16 +13,19 @@ fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# The list's paths are relative to examples/; the workflow runs in another folder and reaches
-# examples/ through a relative base.
-ln -s "$repository/examples" "$scratch/examples"
+# The list's paths are relative to the base folder data/, which holds the bundled structures;
+# the workflow runs in another folder and reaches data/ through a relative base.
+mkdir "$scratch/data"
+ln -s "$repository/examples/puzzles" "$scratch/data/puzzles"
+awk 'NR == 2 { print "-"; next } { print }' "$repository/examples/sets/solutions.txt" >"$scratch/data/list.txt"
+[ "$(sed -n 2p "$scratch/data/list.txt")" = - ]
 
-(cd "$repository/examples" && "$zelvanor" -t --t-input-file sets/solutions.txt --tsv "$scratch/expected.tsv") |
+(cd "$scratch/data" && "$zelvanor" -t --t-input-file list.txt --tsv "$scratch/expected.tsv") |
   grep ';$' >"$scratch/expected.txt"
 [ "$(wc -l <"$scratch/expected.txt")" -eq 10 ]
 
 if ! snakemake -s "$repository/workflow/Snakefile" --directory "$scratch" --cores 2 \
-  --config list=sets/solutions.txt base=examples shards=3 zelvanor="$zelvanor" out=results \
+  --config list=list.txt base=data shards=3 zelvanor="$zelvanor" out=results \
   >"$scratch/snakemake.log" 2>&1; then
   cat "$scratch/snakemake.log"
   exit 1

@@ -10,7 +10,7 @@
 
 #include "average/structure_set.hpp"
 
-namespace zelvanor::testing {
+namespace zelvanor::testing_support {
 
 inline std::vector<tStructureLinks> ExampleEntries(const std::string& list) {
     const std::string root = std::string(ZELVANOR_EXAMPLES) + "/";
@@ -51,4 +51,4 @@ protected:
 
 inline constexpr char kRp21[] = "rp21";
 
-}  // namespace zelvanor::testing
+}  // namespace zelvanor::testing_support

@@ -1,21 +1,14 @@
 #pragma once
 
-// Small helpers shared by the structure tests: PDB atom lines in the standard column layout,
-// 3DNA pair lines in the layout of the analysis program, and temporary files.
+// Input texts written by hand: PDB atom lines in the standard column layout and 3DNA pair lines
+// in the layout of the analysis program.
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-namespace zelvanor::testing_fixtures {
-
-namespace fs = std::filesystem;
+namespace zelvanor::testing_support {
 
 struct tAtomLine {
     std::string atomName = " C4'";  // the four characters of columns 13-16
@@ -69,42 +62,14 @@ inline std::string PairLine(int serial, char chain1, int number1, char base1, ch
     return buffer;
 }
 
-// A directory of its own for one test, removed afterwards.
-class cTempDir {
-public:
-    cTempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("zelvanor_structure_") + info->test_suite_name() + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = fs::temp_directory_path() / name;
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~cTempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    cTempDir(const cTempDir&) = delete;
-    cTempDir& operator=(const cTempDir&) = delete;
-
-    std::string Write(const std::string& name, const std::string& content) const {
-        const fs::path file = path_ / name;
-        std::ofstream out(file, std::ios::binary);
-        out << content;
-        return file.string();
-    }
-    std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The base-pair block of a 3DNA output file: from the "RMSD of the bases" line to the first
+// line of stars after it (empty when there is none).
+inline std::string BlockOf(const std::string& output) {
+    const std::size_t start = output.find("RMSD of the bases");
+    if (start == std::string::npos) return {};
+    const std::size_t stars = output.find("\n****", start);
+    const std::size_t end = output.find('\n', stars + 1);
+    return output.substr(start, end - start + 1);
 }
 
 inline std::string RandomBytes(std::size_t count, unsigned seed) {
@@ -115,4 +80,4 @@ inline std::string RandomBytes(std::size_t count, unsigned seed) {
     return bytes;
 }
 
-}  // namespace zelvanor::testing_fixtures
+}  // namespace zelvanor::testing_support

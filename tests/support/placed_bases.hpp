@@ -11,9 +11,9 @@
 
 #include "structure/geometry.hpp"
 #include "structure/standard_bases.hpp"
-#include "structure_fixtures.hpp"
+#include "pdb_text.hpp"
 
-namespace zelvanor::testing_fixtures {
+namespace zelvanor::testing_support {
 
 struct tPlacedBase {
     char letter = 'G';  // A, C, G or U; also the residue name
@@ -67,4 +67,4 @@ inline tPlacedBase WatsonCrickPartner(const tPlacedBase& base, char letter, char
     return partner;
 }
 
-}  // namespace zelvanor::testing_fixtures
+}  // namespace zelvanor::testing_support

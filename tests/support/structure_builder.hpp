@@ -1,7 +1,7 @@
 #pragma once
 
-// Small hand-made structures for the average builder's tests: every residue has a " P  " atom
-// one angstrom above its representative " C4'" atom.
+// Small structures built in memory: one model in which every residue has a representative
+// " C4'" atom and a " P  " atom one angstrom above it, and the pair records that name them.
 
 #include <map>
 #include <string>
@@ -9,13 +9,14 @@
 
 #include "structure/rna_structure.hpp"
 
-namespace zelvanor::testing {
+namespace zelvanor::testing_support {
 
 struct tResidueSpec {
-    char chain;
-    std::string number;
-    std::string base;
+    char chain = 'A';
+    std::string number;  // empty: the next number of its chain, counted from 1
+    std::string base = "G";
     t3DCoords c4;
+    char insertion = ' ';
 };
 
 inline tPdbAtom MakeAtom(const tResidueSpec& described, const std::string& atomName, const t3DCoords& coords) {
@@ -26,16 +27,21 @@ inline tPdbAtom MakeAtom(const tResidueSpec& described, const std::string& atomN
     atom.chainId = described.chain;
     atom.element = atomName == " P  " ? "P" : "C";
     atom.residueNumber = described.number;
+    atom.insertionCode = described.insertion;
     atom.occupancy = 1.0;
     return atom;
 }
 
-// One model; chains in ascending chain-identifier order; residues in the given order.
-inline cRNAStructure MakeStructure(const std::string& name, const std::vector<tResidueSpec>& residues) {
+// Chains in ascending chain-identifier order; residues in the given order within their chain.
+inline cRNAStructure MakeStructure(const std::vector<tResidueSpec>& residues, const std::string& name = "test") {
     cRNAStructure s;
     s.name = name;
     std::map<char, std::vector<tResidueSpec>> byChain;
-    for (const auto& r : residues) byChain[r.chain].push_back(r);
+    for (tResidueSpec r : residues) {
+        std::vector<tResidueSpec>& chain = byChain[r.chain];
+        if (r.number.empty()) r.number = std::to_string(chain.size() + 1);
+        chain.push_back(r);
+    }
     s.models.assign(1, {});
     s.ntResidues.assign(1, {});
     for (const auto& [chain, list] : byChain) {
@@ -54,7 +60,7 @@ inline cRNAStructure MakeStructure(const std::string& name, const std::vector<tR
     return s;
 }
 
-// The residue record of residue index r of chain index c of model 0.
+// The residue record of residue index r of chain index c of model 0 (either negative: absent).
 inline PairResiude Residue(const cRNAStructure& s, int c, int r) {
     PairResiude res;
     if (c < 0 || r < 0) return res;
@@ -67,16 +73,36 @@ inline PairResiude Residue(const cRNAStructure& s, int c, int r) {
     return res;
 }
 
-// A stem or head entry of chain-0 residue indices (-1: absent).
+inline tPair BasePair(const cRNAStructure& s, int i, int j, const std::string& type = "-----", int chain = 0) {
+    tPair p;
+    p.first = Residue(s, chain, i);
+    p.second = Residue(s, chain, j);
+    p.pairType = type;
+    p.helixMark = '|';
+    return p;
+}
+
+// An unpaired nucleotide held in first (second absent).
+inline tPair UnpairedFirst(const cRNAStructure& s, int i, int chain = 0) {
+    tPair p;
+    p.first = Residue(s, chain, i);
+    return p;
+}
+
+// An unpaired nucleotide held in second (first absent).
+inline tPair UnpairedSecond(const cRNAStructure& s, int i, int chain = 0) {
+    tPair p;
+    p.second = Residue(s, chain, i);
+    return p;
+}
+
+// A stem or head entry of chain-0 residue indices (-1: absent): a pair when both are given.
 inline tPair Entry(const cRNAStructure& s, int first, int second = -1) {
+    if (first >= 0 && second >= 0) return BasePair(s, first, second);
     tPair entry;
     entry.first = Residue(s, first < 0 ? -1 : 0, first);
     entry.second = Residue(s, second < 0 ? -1 : 0, second);
-    if (first >= 0 && second >= 0) {
-        entry.pairType = "-----";
-        entry.helixMark = '|';
-    }
     return entry;
 }
 
-}  // namespace zelvanor::testing
+}  // namespace zelvanor::testing_support

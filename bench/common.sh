@@ -1,0 +1,60 @@
+# shellcheck shell=sh
+# Shared by the benchmark scripts, which source it: argument checks, the executable to run, a
+# scratch folder removed on exit, and the structures of the bundled set files. Plain POSIX shell,
+# so that the sh scripts can source it as well as the bash ones.
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+# check_arguments <least> <most or ""> <usage> <count>: the usage line and status 2 unless the
+# script got between least and most arguments.
+check_arguments() {
+  if [ "$4" -lt "$1" ] || { [ -n "$2" ] && [ "$4" -gt "$2" ]; }; then
+    echo "usage: $0 $3" >&2
+    exit 2
+  fi
+}
+
+# use_build <build-dir>: build and exe for the zelvanor of a build folder, which must exist.
+use_build() {
+  build=$(cd "$1" && pwd)
+  exe="$build/zelvanor"
+  if [ ! -x "$exe" ]; then
+    echo "$exe not found; build first" >&2
+    exit 1
+  fi
+}
+
+# use_executable [build-dir or executable]: exe, an absolute path (default: build/zelvanor).
+use_executable() {
+  exe=${1:-"$root/build"}
+  [ -d "$exe" ] && exe="$exe/zelvanor"
+  case $exe in /*) ;; *) exe="$(pwd)/$exe" ;; esac
+}
+
+# make_work: work, a new scratch folder removed when the script ends.
+make_work() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+
+# The structures of a set file: "pdb dna chains" per line (paths relative to examples/).
+read_set() {
+  awk 'NF { lines[n++] = $0 } END { for (i = 0; i + 2 < n; i += 3) print lines[i], lines[i + 1], lines[i + 2] }' "$1"
+}
+
+# Every puzzle's solution with each of its models: "pdb dna chains pdb dna chains" per line.
+solution_model_pairs() {
+  for set in "$root"/examples/sets/rp*.txt; do
+    solution=$(read_set "$set" | grep '_solution_' | head -n 1)
+    read_set "$set" | grep -v '_solution_' | while read -r model; do echo "$solution $model"; done
+  done
+}
+
+# The median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[n++] = $1 } END { if (n) print (n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) }'; }
+
+# write_all_sets_list <file>: one list of the 50 structures of every puzzle's set file. The set
+# files end without a blank line: one goes between them, or groups would run together.
+write_all_sets_list() {
+  awk 'FNR == 1 && NR > 1 { print "" } { print }' "$root"/examples/sets/rp*.txt | cat -s > "$1"
+}
