@@ -175,7 +175,7 @@ ATOM C C4' C Y 4 7 8 9
 }
 
 TEST(MmcifReader, OneAtomWrittenAsItemsReadsAsTheSameAtomInATable) {
-    cTempDir dir;
+    cScratchDir dir;
     const std::string items =
         "data_x\n_atom_site.group_PDB HETATM\n_atom_site.type_symbol C\n_atom_site.label_atom_id \"C4'\"\n"
         "_atom_site.label_comp_id G\n_atom_site.auth_asym_id B\n_atom_site.label_asym_id C\n"
