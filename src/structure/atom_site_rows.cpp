@@ -56,6 +56,23 @@ std::string ElementField(std::string_view element) {
 
 char FirstOrBlank(std::string_view value) { return value.empty() ? ' ' : value[0]; }
 
+// A sign, at most 15 digits with one point among them, nothing else: what coordinates look
+// like, and what text::ToDouble reads exactly (to the same double as gemmi) without a copy.
+bool IsPlainDecimal(std::string_view value) {
+    std::size_t i = !value.empty() && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < value.size(); ++i) {
+        if (text::IsDigit(value[i]))
+            ++digits;
+        else if (value[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0 && digits <= 15;
+}
+
 }  // namespace
 
 tAtomSitePositions AtomSitePositions(const std::vector<std::string>& tags) {
@@ -120,6 +137,7 @@ std::string_view cAtomSiteRows::Text(int author, int label) const {
 
 double cAtomSiteRows::Number(int column, const char* what) {
     const std::string_view raw = Raw(column);
+    if (IsPlainDecimal(raw)) return text::ToDouble(raw);
     // gemmi reads the character after the number, which a string has and a view may not.
     number_.assign(raw);
     const double value = gemmi::cif::as_number(number_);
