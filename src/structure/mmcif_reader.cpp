@@ -104,7 +104,16 @@ void Parse(std::string_view text, const std::string& path, tParsedText& document
 bool ReadAtomTable(cif::Block& block, const std::string& path, cAtomSiteRows& rows) {
     cif::Table table = block.find("_atom_site.", kAtomSiteTags);
     if (!table.ok()) {
-        if (block.find_mmcif_category("_atom_site.").ok()) Fail(path, kNoAtomSiteCoordinates);
+        bool category = false;
+        try {
+            category = block.find_mmcif_category("_atom_site.").ok();
+        } catch (const std::exception& e) {
+            // The lookup refuses a loop that mixes categories, as in "Tag _atom_sete.Cartn_x in
+            // loop with _atom_site.".
+            Fail(path, "its _atom_site table is malformed (" + std::string(e.what()) +
+                           "). Each loop holds the items of one category; check the item names.");
+        }
+        if (category) Fail(path, kNoAtomSiteCoordinates);
         return false;  // no atoms, as a PDB file without ATOM records
     }
     if (table.loop_item) {
