@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -61,6 +60,7 @@ void cPdbStructure::Read(const std::string& path) {
     // Cleared as well so that reading a second file never merges bonds of the first.
     connections.clear();
     chainNames = cChainNames();
+    modelEndNames.clear();
 
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) ThrowComposed(CannotOpenText(path));
@@ -112,7 +112,7 @@ std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::strin
     bool haveLine = true;
     while (haveLine) {
         if (StartsWith(line, "ENDMDL")) {
-            std::cout << "\nWATCH OUT: " << name << " has wrong number of chains in one of it's models!" << std::endl;
+            modelEndNames.push_back(name);
             break;
         }
         if ((StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) && model.Accepts(Column(line, 17)))
