@@ -13,8 +13,8 @@
 
 namespace zelvanor {
 
-// The frame every task flow (pairwise, all-to-all, average, align; an XML task runs the same
-// flows) runs in. A flow reads its options into a request of its own, then:
+// The frame every task flow (pairwise, all-to-all and the merge of its shards, average,
+// align, annotate; an XML task runs the same flows) runs in. A flow reads its options into a request of its own, then:
 //   StartTask     applies the run configuration and makes the output folders ready;
 //   LoadTaskSet   loads its structures with the loading lines and reports their warnings;
 //   RunTaskSteps  runs its work and writes its outputs, ending the task at the first failure;
