@@ -3,22 +3,22 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "average/ma_result.hpp"
 #include "compare/compare_structures.hpp"
+#include "compare/parameters.hpp"
 #include "input_file.hpp"
 #include "structure/average_archive.hpp"
 #include "structure/message_error.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zelvanor;
-    MAResult loaded;
+    tStoredAverage loaded;
     try {
         loaded = LoadAverage(fuzz::WriteInput("stored.aver", fuzz::AsText(data, size)));
     } catch (const cMessageError&) {
         return 0;
     }
     try {
-        CompareSymmetric(loaded.average, loaded.average, CurrentParameters());
+        CompareSymmetric(loaded.average, loaded.average, tDravexParameters{}, MIN);
     } catch (const cMessageError&) {
     }
     return 0;

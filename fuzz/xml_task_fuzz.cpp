@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compare/parameters.hpp"
+#include "driver/run_config.hpp"
 #include "driver/xml_task.hpp"
 #include "input_file.hpp"
 

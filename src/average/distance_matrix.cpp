@@ -47,7 +47,7 @@ private:
     tJobGrid& jobs_;
 };
 
-// Creates the two jobs that pair working structure k with the appended one.
+// Creates and computes the two jobs that pair working structure k with the appended one.
 class ParallelAddRNA {
 public:
     ParallelAddRNA(const std::vector<std::unique_ptr<cRNAStructure>>& working, const std::vector<std::string>& names,
@@ -63,6 +63,10 @@ public:
                                                               parameters_, computeNow_);
             jobs_[last][k] = std::make_unique<tComparisonJob>(added_, working_[k].get(), addedName_, names_[k],
                                                               parameters_, computeNow_);
+            // The ranks computed next need both distances: computed here they run in parallel,
+            // where ComputeRanks would compute them one after another. Same jobs, same results.
+            jobs_[k][last]->Score();
+            jobs_[last][k]->Score();
         }
     }
 

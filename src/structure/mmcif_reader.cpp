@@ -133,6 +133,22 @@ std::string PdbIdCode(cif::Block& block) {
     return looksLikeCode ? code : std::string();
 }
 
+// The _atom_site table with the columns of kTags; not ok() when the block has no such table.
+cif::Table AtomSiteTable(cif::Block& block, const std::string& path) {
+    try {
+        cif::Table table = block.find("_atom_site.", kTags);
+        if (!table.ok() && block.find_mmcif_category("_atom_site.").ok()) Fail(path, kNoCoordinates);
+        return table;
+    } catch (const cMessageError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The lookup refuses a loop that mixes categories, as in "Tag _atom_sete.Cartn_x in
+        // loop with _atom_site.".
+        Fail(path, "its _atom_site table is malformed (" + std::string(e.what()) +
+                       "). Each loop holds the items of one category; check the item names.");
+    }
+}
+
 }  // namespace
 
 void ReadMmcif(std::string_view text, const std::string& path, cPdbStructure& structure) {
@@ -148,11 +164,8 @@ void ReadMmcif(std::string_view text, const std::string& path, cPdbStructure& st
     cif::Block& block = document.blocks[0];
     structure.name = PdbIdCode(block);
 
-    cif::Table table = block.find("_atom_site.", kTags);
-    if (!table.ok()) {
-        if (block.find_mmcif_category("_atom_site.").ok()) Fail(path, kNoCoordinates);
-        return;  // no atoms, as a PDB file without ATOM records
-    }
+    cif::Table table = AtomSiteTable(block, path);
+    if (!table.ok()) return;  // no atoms, as a PDB file without ATOM records
     const cAtomSiteReader reader(table, path);
 
     std::vector<tSiteAtom> sites;

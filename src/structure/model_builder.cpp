@@ -14,11 +14,20 @@ bool cModelBuilder::Accepts(char altLoc) {
 }
 
 void cModelBuilder::Add(tPdbAtom atom) {
+    // The atoms of a residue come one after another: an atom of the residue just added has a
+    // listed key, so only its chain's atoms grow.
+    if (lastAtoms_ != nullptr && atom.chainId == lastChainId_ && atom.residueNumber == lastResidueNumber_) {
+        lastAtoms_->push_back(std::move(atom));
+        return;
+    }
     const char chainId = atom.chainId;
     std::string key = ";" + atom.residueNumber + "-" + chainId + ";";
     std::string residueName = atom.residueName;
     auto& chainAtoms = atomsByChain_[chainId];
     auto& chainNames = namesByChain_[chainId];
+    lastChainId_ = chainId;
+    lastResidueNumber_ = atom.residueNumber;
+    lastAtoms_ = &chainAtoms;
     chainAtoms.push_back(std::move(atom));
 
     if (!listed_.Contains(key)) {

@@ -37,6 +37,10 @@ private:
     // Residues already listed, keyed by ";" + number + "-" + chain + ";" (insertion code left out).
     cResidueKeyText listed_;
     char rememberedAltLoc_ = '_';
+    // The chain and residue number of the atom added last, and its chain's atoms.
+    char lastChainId_ = 0;
+    std::string lastResidueNumber_;
+    std::deque<tPdbAtom>* lastAtoms_ = nullptr;
 };
 
 }  // namespace zelvanor

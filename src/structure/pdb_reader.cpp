@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "structure/input_paths.hpp"
@@ -22,18 +24,25 @@ using text::StartsWith;
 
 char ChainOrA(char c) { return c == ' ' ? 'A' : c; }
 
+// Columns first..last as far as the line reaches them: for fields read by trimming or as
+// numbers the blanks that Columns() pads with change nothing, and a view copies nothing.
+std::string_view Field(std::string_view line, std::size_t first, std::size_t last) {
+    if (first > line.size()) return {};
+    return line.substr(first - 1, std::min(last, line.size()) - (first - 1));
+}
+
 tPdbAtom AtomFromLine(const std::string& line) {
     tPdbAtom atom;
     atom.atomName = Columns(line, 13, 16);
     atom.altLoc = Column(line, 17);
-    atom.residueName = text::Trim(Columns(line, 18, 21));
+    atom.residueName = text::TrimView(Field(line, 18, 21));
     atom.chainId = ChainOrA(Column(line, 22));
-    atom.residueNumber = text::WithoutChar(Columns(line, 23, 26), ' ');
+    atom.residueNumber = text::WithoutChar(Field(line, 23, 26), ' ');
     atom.insertionCode = Column(line, 27);
-    atom.coords.x = text::ToDouble(Columns(line, 31, 38));
-    atom.coords.y = text::ToDouble(Columns(line, 39, 46));
-    atom.coords.z = text::ToDouble(Columns(line, 47, 54));
-    atom.occupancy = text::ToDouble(Columns(line, 55, 60));
+    atom.coords.x = text::ToDouble(Field(line, 31, 38));
+    atom.coords.y = text::ToDouble(Field(line, 39, 46));
+    atom.coords.z = text::ToDouble(Field(line, 47, 54));
+    atom.occupancy = text::ToDouble(Field(line, 55, 60));
     if (line.size() > 77) atom.element = line.substr(76, 2);
     atom.isAtom = StartsWith(line, "ATOM");
     atom.reservedFlag = 0;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,40 +23,40 @@ void AppendRight(std::string& out, const std::string& value, std::size_t width) 
     out += shown;
 }
 
-// "%8.3f". The thousandths are found by rounding value * 1000; that product is within 1e-7 of
-// the exact one below 1e6, so only a fraction within 1e-6 of one half could round differently
-// from the exact decimal rounding printf does. Those, and large or non-finite values, go to
-// to_chars, which rounds exactly as printf does; writing coordinates dominated a whole pairwise run.
-void AppendCoordinate(std::string& out, double value) {
+// Longest "%8.3f" text of a double: 309 digits, sign, point and three decimals.
+constexpr std::size_t kLongestCoordinate = 320;
+
+// Writes "%8.3f" of value at `at` and returns its length. The thousandths are found by rounding
+// value * 1000; that product is within 1e-7 of the exact one below 1e6, so only a fraction
+// within 1e-6 of one half could round differently from the exact decimal rounding printf does.
+// Those, and large or non-finite values, go to to_chars, which rounds exactly as printf does;
+// writing coordinates dominated a whole pairwise run.
+std::size_t FormatCoordinate(char* at, double value) {
+    char buffer[kLongestCoordinate];
+    char* first = buffer + sizeof buffer;  // the digits are written backwards from the end
+    char* last = first;
     const double magnitude = std::fabs(value);
-    if (magnitude < 1e6) {
-        const double scaled = magnitude * 1000.0;
-        const double whole = std::floor(scaled);
-        const double fraction = scaled - whole;
-        if (std::fabs(fraction - 0.5) > 1e-6) {
-            long long thousandths = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
-            char buffer[16];
-            char* end = buffer + sizeof buffer;
-            char* p = end;
-            for (int d = 0; d < 3; ++d, thousandths /= 10) *--p = static_cast<char>('0' + thousandths % 10);
-            *--p = '.';
-            do {
-                *--p = static_cast<char>('0' + thousandths % 10);
-                thousandths /= 10;
-            } while (thousandths > 0);
-            if (std::signbit(value)) *--p = '-';
-            const std::size_t length = static_cast<std::size_t>(end - p);
-            if (length < 8) out.append(8 - length, ' ');
-            out.append(p, length);
-            return;
-        }
+    const double scaled = magnitude * 1000.0;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (magnitude < 1e6 && std::fabs(fraction - 0.5) > 1e-6) {
+        long long thousandths = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+        for (int d = 0; d < 3; ++d, thousandths /= 10) *--first = static_cast<char>('0' + thousandths % 10);
+        *--first = '.';
+        do {
+            *--first = static_cast<char>('0' + thousandths % 10);
+            thousandths /= 10;
+        } while (thousandths > 0);
+        if (std::signbit(value)) *--first = '-';
+    } else {
+        first = buffer;
+        last = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
     }
-    // Wide enough for any double printed with three decimals.
-    char buffer[400];
-    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    const std::size_t length = static_cast<std::size_t>(end.ptr - buffer);
-    if (length < 8) out.append(8 - length, ' ');
-    out.append(buffer, length);
+    const std::size_t length = static_cast<std::size_t>(last - first);
+    const std::size_t padding = length < 8 ? 8 - length : 0;
+    std::memset(at, ' ', padding);
+    std::memcpy(at + padding, first, length);
+    return padding + length;
 }
 
 void AppendAtomLine(std::string& out, int serial, const tPdbAtom& atom, const t3DCoords& position, char chainLetter) {
@@ -72,18 +73,16 @@ void AppendAtomLine(std::string& out, int serial, const tPdbAtom& atom, const t3
     out += ' ';
     out += chainLetter;
     AppendRight(out, atom.residueNumber, 4);
-    out += ' ';
-    out += "   ";
-    AppendCoordinate(out, position.x);
-    AppendCoordinate(out, position.y);
-    AppendCoordinate(out, position.z);
-    out += "  1.00";
-    out += "  0.00";
-    out += "      ";
     out += "    ";
+    // The three coordinates, then the occupancy, temperature factor and blank columns.
+    char coordinates[3 * kLongestCoordinate];
+    std::size_t used = FormatCoordinate(coordinates, position.x);
+    used += FormatCoordinate(coordinates + used, position.y);
+    used += FormatCoordinate(coordinates + used, position.z);
+    out.append(coordinates, used);
+    out += "  1.00  0.00          ";
     out += atom.element.c_str();
-    out += "  ";
-    out += '\n';
+    out += "  \n";
 }
 
 template <class tPlace>

@@ -230,10 +230,31 @@ protected:
         auto& slot = loaded[list];
         if (!slot) {
             ::testing::internal::CaptureStdout();
-            slot = std::make_unique<cStructureSet>(testing_support::ExampleEntries(list));
+            slot = std::make_unique<cStructureSet>(list == kRrna16S ? Rrna16SEntries()
+                                                                    : testing_support::ExampleEntries(list));
             ::testing::internal::GetCapturedStdout();
         }
         return *slot;
+    }
+
+    // The 16S rRNA of 4YBB and a perturbed copy of it, nucleotides 1-400 of each. Their merge
+    // has 20 GSSUs and 16 GSSU pairs, so its loops over GSSUs (grain 10) and over GSSU pairs
+    // (grain 4) split into several ranges; the largest merge of the bundled puzzle lists has 8
+    // GSSUs and 5 pairs and runs each loop as one range.
+    static constexpr const char* kRrna16S = "rrna16s_1_400";
+    static std::vector<tStructureLinks> Rrna16SEntries() {
+        const std::string large = ZELVANOR_LARGE_STRUCTURES;
+        std::vector<tStructureLinks> entries;
+        for (const char* stem : {"4ybb_16S_rRNA_chainA", "derived_4ybb_16S_perturbed_sigma1.5"}) {
+            tStructureLinks entry;
+            entry.id = stem;
+            entry.pdbFile = large + "/" + stem + ".pdb";
+            entry.dnaFile = large + "/" + stem + ".out";
+            entry.chains = "A";
+            entry.ranges = "A-1:A-400";
+            entries.push_back(entry);
+        }
+        return entries;
     }
 };
 
@@ -381,6 +402,10 @@ TEST_P(BuilderThreads, OneAndTwoThreadsBuildTheSameAverage) {
 
 INSTANTIATE_TEST_SUITE_P(Rp03, BuilderThreads,
                          ::testing::Combine(::testing::Values("rp03"), ::testing::Values("STANDARD", "RECALC", "ALL")),
+                         GoldenName);
+// Two structures make one merge, the same for every builder.
+INSTANTIATE_TEST_SUITE_P(Rrna16S, BuilderThreads,
+                         ::testing::Combine(::testing::Values("rrna16s_1_400"), ::testing::Values("STANDARD")),
                          GoldenName);
 
 }  // namespace

@@ -24,6 +24,7 @@ using testing_support::WriteFile;
 const fs::path kPuzzle = fs::path(ZELVANOR_EXAMPLES) / "puzzles" / "rp21";
 const std::string kSolution = (kPuzzle / "21_solution_2_rpr").string();
 const std::string kModel = (kPuzzle / "21_3dRNA_1_rpr").string();
+const std::string kSampleAverage = (fs::path(ZELVANOR_TEST_DATA) / "average" / "sample.aver").string();
 
 // The pairwise task on the solution and a model of one puzzle; `first` replaces the first
 // structure's options.
@@ -137,6 +138,9 @@ TEST(InputChecks, WarningsChangeNothingElseAndFailuresEndWithStatusOne) {
          "folder could not be read: it is a folder, not a file.", ""},
         {"log on a full device", Pairwise(kPlainFirst, "--p-log-file full.xml", "sink"), 1,
          "Cannot write sink/full.xml: No space left on device", ""},
+        {"align log on a full device",
+         "-l --l-input-file '" + kSampleAverage + "' --l-dataset-file list.txt --l-output-path sink --l-log-file full.xml",
+         1, "Cannot write sink/full.xml: No space left on device", ""},
         {"empty group", "-t --t-input-file gap.txt", 1,
          "the input file gap.txt has an empty group 2 (line 5); separate the groups by a single blank line.", ""},
         {"unknown task type", "-x unknown_type.xml", 1,

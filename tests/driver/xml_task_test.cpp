@@ -1,5 +1,6 @@
 #include "driver/xml_task.hpp"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,45 @@ TEST(XmlTaskMode, TheTaskFileReplacesTheCommandLineIncludingHelp) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out.find("Allowed options"), std::string::npos);
     EXPECT_NE(run.err.find("none.txt could not be opened."), std::string::npos) << run.err;
+}
+
+
+// Relative names in a task file are resolved against the task file's folder, not the folder
+// the program was started in; a name that cannot be opened says which folder that was.
+TEST(XmlTaskMode, UnopenedRelativePathsNameTheTaskFilesFolder) {
+    cScratchDir dir;
+    std::filesystem::create_directories(dir / "tasks");
+    const std::string taskFolder = std::filesystem::canonical(dir / "tasks").string();
+    const std::string pdb = std::string(ZELVANOR_EXAMPLES) + "/puzzles/rp21/21_solution_2_rpr";
+    struct tCase {
+        const char* name;
+        std::string xml;
+        std::vector<std::string> expectedFragments;
+    };
+    const tCase cases[] = {
+        {"structure file",
+         "<r><task type=\"pairwise\"/><arguments><argument name=\"configuration-file\" value=\"none.cfg\"/>"
+         "<argument name=\"output-path\" value=\"out\"/><argument name=\"output-file-prefix\" value=\"r\"/>"
+         "<argument name=\"log-file\" value=\"r.xml\"/>"
+         "</arguments><dravex-parameters/><pairwise><structures>"
+         "<structure id=\"a\" pdbfile=\"missing.pdb\" ssfile=\"" + pdb + ".out\" chain=\"A\" ranges=\"\" exclusions=\"\"/>"
+         "<structure id=\"b\" pdbfile=\"" + pdb + ".pdb\" ssfile=\"" + pdb + ".out\" chain=\"A\" ranges=\"\" exclusions=\"\"/>"
+         "</structures></pairwise></r>",
+         {"warning: none.cfg: the run configuration cannot be opened; the default settings are used. Relative "
+          "paths are resolved against " + taskFolder + ".\n",
+          "missing.pdb could not be opened. Relative paths are resolved against " + taskFolder + ".\n"}},
+        {"structure list",
+         "<r><task type=\"all-to-all\"/><arguments><argument name=\"input-file\" value=\"none.txt\"/>"
+         "</arguments><dravex-parameters/></r>",
+         {"none.txt could not be opened. Relative paths are resolved against " + taskFolder + ".\n"}},
+    };
+    for (const tCase& c : cases) {
+        WriteFile(dir / "tasks" / "task.xml", c.xml);
+        const auto run = RunZelvanor("-x tasks/task.xml", dir.Path());
+        EXPECT_EQ(run.status, 1) << c.name;
+        for (const std::string& fragment : c.expectedFragments)
+            EXPECT_NE(run.err.find(fragment), std::string::npos) << c.name << "\n" << run.err;
+    }
 }
 
 }  // namespace

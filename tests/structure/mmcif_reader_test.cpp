@@ -265,6 +265,14 @@ TEST(MmcifReader, DamagedFilesAreReportedWithTheirPath) {
               noCoordinates +
                   " could not be read as mmCIF: the _atom_site table has no coordinates (Cartn_x, Cartn_y, Cartn_z).");
 
+    // Found by fuzzing: a mistyped item name inside the _atom_site loop.
+    const std::string mixed =
+        dir.Write("mixed.cif", "data_x\nloop_\n_atom_site.id\n_atom_sete.Cartn_x\n_atom_site.Cartn_y\n1 2 3\n");
+    EXPECT_EQ(MessageOf(mixed), mixed +
+                                    " could not be read as mmCIF: its _atom_site table is malformed (Tag "
+                                    "_atom_sete.Cartn_x in loop with _atom_site.). Each loop holds the items of one "
+                                    "category; check the item names.");
+
     const std::string badNumber =
         dir.Write("badnumber.cif", std::string(kAtomSiteHeader) + "ATOM 1 P P . G A 1 ? 1.0 x 3.0 1.0 1 G A P 1\n");
     EXPECT_EQ(MessageOf(badNumber),

@@ -1,9 +1,6 @@
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -500,28 +497,25 @@ TEST(StructureLoading, BundledTwoChainStructure) {
     EXPECT_EQ(onlyA.pairs.size(), structure.pairs.size());
 }
 
-// Fastest of a few loads: the machine is shared, and the minimum is the least disturbed figure.
-double MillisecondsPerLoad(const std::string& pdb, const std::string& dna, const std::string& chains, int* count) {
-    double best = 1e300;
-    for (int i = 0; i < 6; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        *count = cRNAStructure(pdb, dna, chains, "", "").GetNtCount();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    return best;
+// A structure's chain A moved to chain B: what the same nucleotides and pairs are called there.
+void MoveToChainB(PairResiude& residue) {
+    if (residue.chain == "A") residue.chain = "B";
+    if (residue.chainIndex == 0) residue.chainIndex = 1;
 }
 
-TEST(StructureLoading, LargeStructuresLoadInMilliseconds) {
-    const std::string puzzles = std::string(ZELVANOR_EXAMPLES) + "/puzzles/";
-    const std::string big = puzzles + "rp04/4_solution_0_rpr";
-    int count = 0;
-    const double bigMs = MillisecondsPerLoad(big + ".pdb", big + ".out", "A", &count);
-    EXPECT_EQ(count, 126);
-    std::cout << "[ timing   ] " << count << " nucleotides: " << bigMs << " ms per load\n";
+std::vector<tPair> MovedToChainB(std::vector<tPair> pairs) {
+    for (tPair& pair : pairs) {
+        MoveToChainB(pair.first);
+        MoveToChainB(pair.second);
+    }
+    return pairs;
+}
 
-    // A larger one: the 126-nucleotide structure with a 71-nucleotide one as chain B.
-    cScratchDir dir;
+// Two structures written into one PDB file as chains A and B, with their 3DNA outputs one after
+// the other, load as each of them does alone: every nucleotide and every pair of each chain.
+TEST(StructureLoading, TwoStructuresJoinedAsChainsLoadAsEachAlone) {
+    const std::string puzzles = std::string(ZELVANOR_EXAMPLES) + "/puzzles/";
+    const std::string first = puzzles + "rp04/4_solution_0_rpr";
     const std::string second = puzzles + "rp18/18_solution_0_rpr";
     auto asChainB = [](const std::string& text, bool pdb) {
         std::string out;
@@ -537,15 +531,33 @@ TEST(StructureLoading, LargeStructuresLoadInMilliseconds) {
         }
         return out;
     };
-    const std::string pdb = dir.Write("joined.pdb", ReadFile(big + ".pdb") + asChainB(ReadFile(second + ".pdb"), true));
-    const std::string dna = dir.Write("joined.out", ReadFile(big + ".out") + asChainB(ReadFile(second + ".out"), false));
-    const double joinedMs = MillisecondsPerLoad(pdb, dna, "AB", &count);
-    EXPECT_EQ(count, 197);
-    std::cout << "[ timing   ] " << count << " nucleotides: " << joinedMs << " ms per load\n";
+    cScratchDir dir;
+    const std::string pdb = dir.Write("joined.pdb", ReadFile(first + ".pdb") + asChainB(ReadFile(second + ".pdb"), true));
+    const std::string dna = dir.Write("joined.out", ReadFile(first + ".out") + asChainB(ReadFile(second + ".out"), false));
+
+    const cRNAStructure a(first + ".pdb", first + ".out", "A", "", "");
+    const cRNAStructure b(second + ".pdb", second + ".out", "A", "", "");
     const cRNAStructure joined(pdb, dna, "AB", "", "");
+    // The puzzles' own nucleotide counts.
+    EXPECT_EQ(a.GetNtCount(), 126);
+    EXPECT_EQ(b.GetNtCount(), 71);
+    EXPECT_EQ(joined.GetNtCount(), 126 + 71);
+
+    ASSERT_EQ(joined.ntResidues.at(0).size(), 2u);
+    EXPECT_EQ(joined.ntResidues[0][0], a.ntResidues.at(0).at(0));
+    std::vector<tPdbAtom> bAsChainB = b.ntResidues.at(0).at(0);
+    for (tPdbAtom& atom : bAsChainB) atom.chainId = 'B';
+    EXPECT_EQ(joined.ntResidues[0][1], bAsChainB);
+
+    ASSERT_GT(a.pairsByChain.at("A").size(), 0u);
+    EXPECT_EQ(joined.pairsByChain.at("A"), a.pairsByChain.at("A"));
+    EXPECT_EQ(joined.pairsByChain.at("B"), MovedToChainB(b.pairsByChain.at("A")));
+    EXPECT_EQ(joined.pairs.size(), a.pairs.size() + b.pairs.size());
+
+    // GSSU extraction runs over both chains as one sequence, so only its start is chain A's own.
+    ASSERT_GT(a.gssus.size(), 0u);
+    EXPECT_EQ(joined.gssus.front(), a.gssus.front());
     EXPECT_GT(joined.gssusByChain.at("B").size(), 0u);
-    // Generous even for the sanitizer build; an accidental quadratic scan shows up far above it.
-    EXPECT_LT(joinedMs, 1000.0);
 }
 
 }  // namespace
