@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <iostream>
 #include <utility>
 
 #include <tbb/blocked_range.h>
@@ -12,7 +11,6 @@
 #include <tbb/task_group.h>
 
 #include "compare/parameters.hpp"
-#include "average/stopwatch.hpp"
 
 namespace zelvanor {
 
@@ -89,13 +87,10 @@ cDistanceMatrix::cDistanceMatrix(const cStructureSet& inputs, const tBuilderSett
     for (int i = 0; i < n_; ++i) workingNames_.push_back(std::to_string(i));
     jobs_ = MakeGrid(n_);
 
-    std::cout << "Computing distances matrix for NJ..." << std::endl;
-    const cStopwatch clock;
     tbb::task_group_context context;
     tbb::parallel_for(tbb::blocked_range2d<int>(0, n_, 1, 0, n_, 1),
                       ParallelInput(working_, workingNames_, settings_.parameters, jobs_), tbb::auto_partitioner(),
                       context);
-    std::cout << "Distance matrix computation runtime: " << clock.ElapsedSeconds() << std::endl;
 
     ComputeRanks();
     ComputeGssuDistanceLevel();

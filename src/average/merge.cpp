@@ -1,6 +1,5 @@
 #include "average/merge.hpp"
 
-#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -21,6 +20,7 @@ struct tMergeResult {
     const tComparisonJob* job = nullptr;
     const tBuilderSettings* settings = nullptr;
     double gssuDistanceLevel = 0.0;
+    cBuildObserver* observer = nullptr;
     std::vector<cRNAStructure> aPieces;      // one per GSSU of A
     std::vector<cRNAStructure> aSideCopies;  // one per GSSU pair
     std::vector<cRNAStructure> bSideCopies;  // one per GSSU pair, moved onto A
@@ -69,6 +69,7 @@ void MergeGssuPair(tMergeResult& result, std::size_t k) {
         result.mergedPieces[k] = aPiece;
         return;
     }
+    if (settings.mergeOrder == PATTERN) result.observer->PatternMergeStarted();
     cRNAStructure merged = MergeResidues(result.aSideCopies[k], result.bSideCopies[k], settings.mergeOrder, a, b);
     const double pA =
         CombineScores(settings.meanKind, Distance(merged, aPiece, parameters), Distance(aPiece, merged, parameters));
@@ -114,11 +115,13 @@ private:
     std::vector<double>& scores_;
 };
 
-cRNAStructure MergeGssuByGssu(const tComparisonJob& job, const tBuilderSettings& settings, double gssuDistanceLevel) {
+cRNAStructure MergeGssuByGssu(const tComparisonJob& job, const tBuilderSettings& settings, double gssuDistanceLevel,
+                              cBuildObserver& observer) {
     tMergeResult result;
     result.job = &job;
     result.settings = &settings;
     result.gssuDistanceLevel = gssuDistanceLevel;
+    result.observer = &observer;
     const int gssuCount = static_cast<int>(job.first->gssus.size());
     const int pairCount = static_cast<int>(job.chainPairs.size());
     result.aPieces.resize(static_cast<std::size_t>(gssuCount));
@@ -156,17 +159,17 @@ cRNAStructure MergeGssuByGssu(const tComparisonJob& job, const tBuilderSettings&
 }  // namespace
 
 cRNAStructure MergeJob(tComparisonJob& job, const tBuilderSettings& settings, double gssuDistanceLevel, int& mergeCount,
-                       double& mergedDistanceSum) {
+                       double& mergedDistanceSum, cBuildObserver& observer) {
     if (!job.computed) job.Compute();
     const cRNAStructure& a = *job.first;
     const cRNAStructure& b = *job.second;
 
     cRNAStructure merged;
     if (job.best.score < 1e-10) {
-        std::cout << "no need to compute" << std::endl;
+        observer.IdenticalStructuresMerged();
         merged = a;
     } else {
-        merged = MergeGssuByGssu(job, settings, gssuDistanceLevel);
+        merged = MergeGssuByGssu(job, settings, gssuDistanceLevel, observer);
     }
 
     // A merged structure that cannot be compared with a parent stands for nothing: keep A.

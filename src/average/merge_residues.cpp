@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iostream>
 #include <unordered_map>
 #include <utility>
 
@@ -140,7 +139,6 @@ void MovePiece(cRNAStructure& piece, const tMatrix3& rotation, const t3DCoords& 
 
 cRNAStructure MergeResidues(const cRNAStructure& first, const cRNAStructure& second, tMergeOrder order, int aIndex,
                             int bIndex) {
-    if (order == PATTERN) std::cout << "PM";
     if (first.gssus.empty()) return second;
     if (second.gssus.empty()) return first;
 

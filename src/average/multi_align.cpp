@@ -1,7 +1,6 @@
 #include "average/multi_align.hpp"
 
 #include <cmath>
-#include <iostream>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -10,7 +9,6 @@
 
 #include "average/merge.hpp"
 #include "compare/compare_structures.hpp"
-#include "average/stopwatch.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -49,18 +47,27 @@ std::pair<int, int> SelectPair(const std::vector<std::vector<double>>& d) {
 }
 
 std::unique_ptr<MultiAlign> CreateMultiAlign(int njAlgorithm, const cStructureSet* input,
-                                             const tBuilderSettings& settings) {
+                                             const tBuilderSettings& settings, cBuildObserver& observer) {
     switch (njAlgorithm) {
-        case RECALC:
-            std::cout << "NJ - recalculate" << std::endl;
-            return std::make_unique<MultiAlignImpl1>(input, settings);
-        case ALL:
-            std::cout << "NJ, recalculate if necessary" << std::endl;
-            return std::make_unique<MultiAlignImpl2>(input, settings);
-        default:
-            std::cout << "Using the standard NJ algorithm..." << std::endl;
-            return std::make_unique<MultiAlignImpl0>(input, settings);
+        case RECALC: return std::make_unique<MultiAlignImpl1>(input, settings, observer);
+        case ALL: return std::make_unique<MultiAlignImpl2>(input, settings, observer);
+        default: return std::make_unique<MultiAlignImpl0>(input, settings, observer);
     }
+}
+
+std::unique_ptr<cDistanceMatrix> MultiAlign::StartMerges() {
+    observer_.DistanceMatrixStarted();
+    auto matrix = std::make_unique<cDistanceMatrix>(*input_, settings_);
+    observer_.DistanceMatrixFinished();
+    observer_.MergesStarted(input_->count, input_->count - 1);
+    return matrix;
+}
+
+cRNAStructure MultiAlign::Merge(tComparisonJob& job, const std::string& mergeName, double gssuDistanceLevel) {
+    observer_.MergeStarted(mergeName);
+    cRNAStructure merged = MergeJob(job, settings_, gssuDistanceLevel, mergeCount_, mergedDistanceSum_, observer_);
+    observer_.MergeStepDone(mergeCount_);
+    return merged;
 }
 
 tComparisonJob OrientedJob(cDistanceMatrix& matrix, int p, int q) {
@@ -125,16 +132,13 @@ private:
 
 }  // namespace
 
-std::pair<std::unique_ptr<cRNAStructure>, std::string> MergeSelectedPair(cDistanceMatrix& matrix, int& mergeCount,
-                                                                         double& mergedDistanceSum) {
+std::pair<std::unique_ptr<cRNAStructure>, std::string> MultiAlign::MergeSelectedPair(cDistanceMatrix& matrix) {
     const cNJMatrix nj(matrix);
     const auto [p, q] = SelectPair(nj.Values());
     tComparisonJob job = OrientedJob(matrix, p, q);
     std::string name = MergeName(job);
-    std::cout << "Matching: " << name << std::endl;
     try {
-        auto merged = std::make_unique<cRNAStructure>(
-            MergeJob(job, matrix.Settings(), matrix.GssuDistanceLevel(), mergeCount, mergedDistanceSum));
+        auto merged = std::make_unique<cRNAStructure>(Merge(job, name, matrix.GssuDistanceLevel()));
         matrix.RemoveStructure(p);
         matrix.RemoveStructure(p < q ? q - 1 : q);
         return {std::move(merged), std::move(name)};
@@ -143,22 +147,16 @@ std::pair<std::unique_ptr<cRNAStructure>, std::string> MergeSelectedPair(cDistan
     }
 }
 
-void EndBuildAfterMergeFailure(const std::exception& error) {
-    std::cerr << error.what() << std::endl;
+void MultiAlign::EndBuildAfterMergeFailure(const std::exception& error) {
+    observer_.MergeFailed(error);
     ThrowComposed(kBuildFailed);
 }
 
-MAResult ReportVariantResult(cRNAStructure average, const std::string& finalName, double mergedDistanceSum,
-                             int mergeCount, const cStructureSet& inputs, const tDravexParameters& parameters) {
-    std::cout << "the sequence: " << finalName << std::endl;
-    std::cout << "score: " << mergedDistanceSum / static_cast<double>(mergeCount) << std::endl;
-    std::cout << "match with originals: " << std::endl;
-    const cStopwatch stopwatch;
-    MAResult result = CompareInputsWithAverage(std::move(average), inputs, parameters);
-    result.mergeOrder = finalName;
-    std::cout << "compute time " << static_cast<unsigned>(stopwatch.ElapsedMilliseconds()) << std::endl;
-    for (std::size_t i = 0; i < result.names.size(); ++i)
-        std::cout << result.names[i] << ": " << result.distances[i] << std::endl;
+MAResult MultiAlign::CompareInputs(cRNAStructure average, const std::string& mergeOrder) {
+    observer_.AverageMerged(mergeOrder, mergedDistanceSum_ / static_cast<double>(mergeCount_));
+    MAResult result = CompareInputsWithAverage(std::move(average), *input_, settings_.parameters);
+    result.mergeOrder = mergeOrder;
+    observer_.InputsCompared(result);
     return result;
 }
 

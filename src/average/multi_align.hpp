@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "average/build_observer.hpp"
 #include "average/builder_settings.hpp"
 #include "average/distance_matrix.hpp"
 #include "average/ma_result.hpp"
@@ -30,10 +31,11 @@ private:
 // The pair (p, q), p != q, of the smallest Q value in row-major scan order.
 std::pair<int, int> SelectPair(const std::vector<std::vector<double>>& d);
 
-// The average builders.
+// The average builders. They tell the observer what happens as they go and print nothing.
 class MultiAlign {
 public:
-    MultiAlign(const cStructureSet* input, const tBuilderSettings& settings) : input_(input), settings_(settings) {}
+    MultiAlign(const cStructureSet* input, const tBuilderSettings& settings, cBuildObserver& observer)
+        : input_(input), settings_(settings), observer_(observer) {}
     virtual ~MultiAlign() = default;
     virtual MAResult Run() = 0;
 
@@ -41,16 +43,30 @@ public:
     double MergedDistanceSum() const { return mergedDistanceSum_; }
 
 protected:
+    // The distance matrix of the inputs and the start of the merges, told to the observer.
+    std::unique_ptr<cDistanceMatrix> StartMerges();
+    // Merges the two structures of an oriented job (announced under mergeName) and counts the
+    // step.
+    cRNAStructure Merge(tComparisonJob& job, const std::string& mergeName, double gssuDistanceLevel);
+    // One merge step of the recalculating and pass-wise builders: selects the pair (p, q) of the
+    // current matrix by the Q matrix, merges the oriented job and removes working structures p
+    // and q. Returns the merged structure and its name.
+    std::pair<std::unique_ptr<cRNAStructure>, std::string> MergeSelectedPair(cDistanceMatrix& matrix);
+    // A failed merge step ends the build: retrying would select the same pair.
+    [[noreturn]] void EndBuildAfterMergeFailure(const std::exception& error);
+    // Compares every input with the finished average.
+    MAResult CompareInputs(cRNAStructure average, const std::string& mergeOrder);
+
     const cStructureSet* input_;
     tBuilderSettings settings_;
+    cBuildObserver& observer_;
     int mergeCount_ = 0;
     double mergedDistanceSum_ = 0.0;
 };
 
-// njAlgorithm 0 (and any unknown value): standard; 1: recalculating; 2: pass-wise. Prints the
-// builder's message.
+// njAlgorithm RECALC: recalculating; ALL: pass-wise; anything else: standard.
 std::unique_ptr<MultiAlign> CreateMultiAlign(int njAlgorithm, const cStructureSet* input,
-                                             const tBuilderSettings& settings);
+                                             const tBuilderSettings& settings, cBuildObserver& observer);
 
 // Neighbour-joining update of the standard builder, and the steps shared by all builders.
 class MultiAlignImpl0 : public MultiAlign {
@@ -93,21 +109,6 @@ void AppendMergedDistances(std::vector<std::vector<double>>& d, const std::vecto
 // superpositions, mean and (population) deviation.
 MAResult CompareInputsWithAverage(cRNAStructure average, const cStructureSet& inputs,
                                   const tDravexParameters& parameters);
-
-// One merge step of the recalculating and pass-wise builders: selects the pair (p, q) of the
-// current matrix by the Q matrix, prints "Matching: " + its merge name, merges the oriented job
-// and removes working structures p and q. Returns the merged structure and its name. A failure
-// is reported by its message alone and ends the build (retrying would select the same pair).
-std::pair<std::unique_ptr<cRNAStructure>, std::string> MergeSelectedPair(cDistanceMatrix& matrix, int& mergeCount,
-                                                                         double& mergedDistanceSum);
-
-// Reports a failed merge step of those builders by its message alone and ends the build.
-[[noreturn]] void EndBuildAfterMergeFailure(const std::exception& error);
-
-// The closing report of the recalculating and pass-wise builders: the final name, the mean
-// merged distance, then the comparison of every input with the average and its distances.
-MAResult ReportVariantResult(cRNAStructure average, const std::string& finalName, double mergedDistanceSum,
-                             int mergeCount, const cStructureSet& inputs, const tDravexParameters& parameters);
 
 double MeanOf(const std::vector<double>& values);
 double PopulationDeviation(const std::vector<double>& values, double mean);

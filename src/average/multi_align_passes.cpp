@@ -1,8 +1,6 @@
-#include <iostream>
 #include <memory>
 #include <vector>
 
-#include "average/merge.hpp"
 #include "average/multi_align.hpp"
 #include "structure/message_error.hpp"
 
@@ -11,14 +9,15 @@ namespace zelvanor {
 MAResult MultiAlignImpl2::Run() {
     if (input_->count < 2) ThrowComposed(kTooFewStructures);
 
-    cDistanceMatrix matrix(*input_, settings_);
+    const std::unique_ptr<cDistanceMatrix> working = StartMerges();
+    cDistanceMatrix& matrix = *working;
     cRNAStructure average;
     std::string finalName;
     for (;;) {
         std::vector<std::unique_ptr<cRNAStructure>> merged;
         std::vector<std::string> names;
         while (matrix.N() > 1) {
-            auto [structure, name] = MergeSelectedPair(matrix, mergeCount_, mergedDistanceSum_);
+            auto [structure, name] = MergeSelectedPair(matrix);
             merged.push_back(std::move(structure));
             names.push_back(std::move(name));
         }
@@ -30,10 +29,7 @@ MAResult MultiAlignImpl2::Run() {
         }
         for (std::size_t i = 0; i < merged.size(); ++i) matrix.AddStructure(std::move(merged[i]), names[i], true);
     }
-
-    MAResult result = ReportVariantResult(std::move(average), finalName, mergedDistanceSum_, mergeCount_, *input_,
-                                          settings_.parameters);
-    return result;
+    return CompareInputs(std::move(average), finalName);
 }
 
 }  // namespace zelvanor

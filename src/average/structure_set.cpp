@@ -1,17 +1,13 @@
 #include "average/structure_set.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <fstream>
-#include <iostream>
 
 #include <boost/algorithm/string/trim.hpp>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_group.h>
 
-#include "average/stopwatch.hpp"
-#include "structure/base_pair_annotation.hpp"
 #include "structure/input_paths.hpp"
 #include "structure/message_error.hpp"
 
@@ -23,16 +19,25 @@ namespace {
 class ParallelRead {
 public:
     ParallelRead(const std::vector<tStructureLinks>& entries, std::vector<std::unique_ptr<cRNAStructure>>& structures,
-                 std::vector<std::string>& names, std::vector<std::vector<std::string>>& warnings)
-        : entries_(entries), structures_(structures), names_(names), warnings_(warnings) {}
+                 std::vector<std::string>& names, std::vector<std::vector<std::string>>& warnings,
+                 cLoadObserver& observer)
+        : entries_(entries), structures_(structures), names_(names), warnings_(warnings), observer_(observer) {}
 
     void operator()(const tbb::blocked_range<std::size_t>& range) const {
         for (std::size_t i = range.begin(); i != range.end(); ++i) {
             const tStructureLinks& entry = entries_[i];
-            std::cout << "Parsing " << entry.pdbFile << std::endl;
-            auto structure = std::make_unique<cRNAStructure>(entry.pdbFile, entry.dnaFile, entry.chains,
-                                                             entry.exclusions, entry.ranges, &warnings_[i]);
-            std::cout << "Finished parsing " << entry.pdbFile << std::endl;
+            observer_.StructureLoadStarted(entry);
+            tLoadNotes notes;
+            std::unique_ptr<cRNAStructure> structure;
+            try {
+                structure = std::make_unique<cRNAStructure>(entry.pdbFile, entry.dnaFile, entry.chains,
+                                                            entry.exclusions, entry.ranges, &notes);
+            } catch (...) {
+                observer_.StructureLoadEnded(entry, notes, false);
+                throw;
+            }
+            observer_.StructureLoadEnded(entry, notes, true);
+            warnings_[i] = std::move(notes.warnings);
             names_[i] = DisplayName(structure->name, entry.chains);
             structures_[i] = std::move(structure);
         }
@@ -43,6 +48,7 @@ private:
     std::vector<std::unique_ptr<cRNAStructure>>& structures_;
     std::vector<std::string>& names_;
     std::vector<std::vector<std::string>>& warnings_;
+    cLoadObserver& observer_;
 };
 
 std::vector<std::unique_ptr<cRNAStructure>> DeepCopy(const std::vector<std::unique_ptr<cRNAStructure>>& source) {
@@ -115,17 +121,17 @@ std::vector<tStructureLinks> ReadStructureListEntries(const std::string& path, s
     return entries;
 }
 
-void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& set) {
-    if (std::any_of(entries.begin(), entries.end(),
-                    [](const tStructureLinks& entry) { return UsesBuiltInAnnotation(entry.dnaFile); }))
-        std::cerr << kBuiltInAnnotationNote << std::endl;
+void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& set, cLoadObserver* observer) {
+    cLoadObserver silent;
+    cLoadObserver& notify = observer != nullptr ? *observer : silent;
+    notify.SetLoadStarted(entries);
     std::vector<std::unique_ptr<cRNAStructure>> structures(entries.size());
     std::vector<std::string> names(entries.size());
     std::vector<std::vector<std::string>> warnings(entries.size());
     tbb::task_group_context context;
     // A failed load cancels the remaining iterations and reaches the caller; the structures
     // loaded so far are released with the local vector.
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entries.size(), 1), ParallelRead(entries, structures, names, warnings),
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entries.size(), 1), ParallelRead(entries, structures, names, warnings, notify),
                       tbb::auto_partitioner(), context);
     set.structures = std::move(structures);
     set.names = std::move(names);
@@ -135,15 +141,12 @@ void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& 
     set.count = static_cast<int>(set.structures.size());
 }
 
-cStructureSet ReadStructureList(const std::string& path) {
-    std::cout << "Parsing the input structures..." << std::endl;
+cStructureSet ReadStructureList(const std::string& path, cLoadObserver* observer) {
     std::vector<std::string> listWarnings;
     const std::vector<tStructureLinks> entries = ReadStructureListEntries(path, &listWarnings);
     cStructureSet set;
-    const cStopwatch clock;
-    LoadStructures(entries, set);
+    LoadStructures(entries, set, observer);
     set.warnings.insert(set.warnings.begin(), listWarnings.begin(), listWarnings.end());
-    std::cout << "Parse time: " << clock.ElapsedSeconds() << "s" << std::endl;
     return set;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "average/load_observer.hpp"
 #include "structure/rna_structure.hpp"
 #include "structure/structure_links.hpp"
 
@@ -40,10 +41,12 @@ std::string DisplayName(const std::string& structureName, const std::string& cha
 std::vector<tStructureLinks> ReadStructureListEntries(const std::string& path,
                                                       std::vector<std::string>* warnings = nullptr);
 
-// Prints "Parsing the input structures...", reads and loads the list, prints "Parse time: ".
-cStructureSet ReadStructureList(const std::string& path);
+// Reads and loads the list; the list's own warnings come before those of the structures.
+cStructureSet ReadStructureList(const std::string& path, cLoadObserver* observer = nullptr);
 
-// Loads every entry in parallel (one task per entry) into set.
-void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& set);
+// Loads every entry in parallel (one task per entry) into set, telling the observer (when
+// given) as it goes.
+void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& set,
+                    cLoadObserver* observer = nullptr);
 
 }  // namespace zelvanor

@@ -9,6 +9,7 @@
 #include <tbb/task_group.h>
 
 #include "average/structure_set.hpp"
+#include "driver/set_loading.hpp"
 #include "compare/compare_structures.hpp"
 #include "driver/extra_results.hpp"
 #include "driver/progress.hpp"
@@ -81,9 +82,9 @@ int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructu
     cStructureSet dataset;
     try {
         if (xmlMode)
-            LoadStructures(structures, dataset);
+            LoadStructureEntries(structures, dataset);
         else
-            dataset = ReadStructureList(RequiredOption<std::string>(options, "l-dataset-file"));
+            dataset = LoadStructureList(RequiredOption<std::string>(options, "l-dataset-file"));
     } catch (const cMessageError& e) {
         std::cerr << (e.IsFixed() ? "There was a problem when parsing: " : "There was a problem parsing: ") << e.what()
                   << std::endl;

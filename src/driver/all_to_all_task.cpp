@@ -16,6 +16,7 @@
 #include <tbb/task_group.h>
 
 #include "average/structure_set.hpp"
+#include "driver/set_loading.hpp"
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
 #include "driver/all_to_all_shards.hpp"
@@ -120,7 +121,7 @@ int RunAllToAll(const tOptionMap& options) {
     if (!PrepareOutputFolders({shard.blockFile, extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
     cStructureSet set;
     try {
-        set = ReadStructureList(listFile);
+        set = LoadStructureList(listFile);
     } catch (const std::exception& e) {
         std::cerr << "There was a problem parsing: " << e.what() << std::endl;
         return 1;

@@ -9,10 +9,13 @@
 #include "average/ma_result.hpp"
 #include "average/multi_align.hpp"
 #include "average/structure_set.hpp"
+#include "driver/average_console.hpp"
 #include "driver/extra_results.hpp"
 #include "driver/jmol_script.hpp"
 #include "driver/result_xml.hpp"
+#include "driver/progress.hpp"
 #include "driver/run_config.hpp"
+#include "driver/set_loading.hpp"
 #include "driver/trace_colours.hpp"
 #include "structure/average_archive.hpp"
 #include "structure/message_error.hpp"
@@ -117,85 +120,117 @@ void WriteAverageLog(std::ostream& log, const cStructureSet& set, const MAResult
 
 }  // namespace
 
-int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStructureLinks>& structures) {
-    const std::string prefix = RequiredOption<std::string>(options, "a-output-file-prefix");
-    const std::string inputFile = xmlMode ? std::string() : RequiredOption<std::string>(options, "a-input-file");
-    const std::string directory = OutputDirectory(RequiredOption<std::string>(options, "a-output-path"));
-    const std::string base = directory + prefix;
-    const std::string averageFile = base + ".aver";
-    const std::string logPath =
-        LogPath(RequiredOption<std::string>(options, "a-output-path"), RequiredOption<std::string>(options, "a-log-file"));
+namespace {
 
-    const tExtraOutputs extra = ReadExtraOutputs(options, "average");
+// What the average task was asked for.
+struct tAverageRequest {
+    bool xmlMode = false;
+    std::string listFile;  // empty for an XML task, which names its structures itself
+    std::string directory;
+    std::string prefix;
+    std::string averageFile;
+    std::string logPath;
+    tExtraOutputs extra;
+};
+
+// Reads the options in the order that decides which missing option is reported, and applies
+// the run configuration.
+tAverageRequest ReadAverageRequest(const tOptionMap& options, bool xmlMode) {
+    tAverageRequest request;
+    request.xmlMode = xmlMode;
+    request.prefix = RequiredOption<std::string>(options, "a-output-file-prefix");
+    if (!xmlMode) request.listFile = RequiredOption<std::string>(options, "a-input-file");
+    const std::string outputPath = RequiredOption<std::string>(options, "a-output-path");
+    request.directory = OutputDirectory(outputPath);
+    request.averageFile = request.directory + request.prefix + ".aver";
+    request.logPath = LogPath(outputPath, RequiredOption<std::string>(options, "a-log-file"));
+    request.extra = ReadExtraOutputs(options, "average");
     ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
+    return request;
+}
 
-    if (!PrepareOutputFolders({averageFile, logPath, extra.jsonFile, extra.svgFile})) return 1;
-
+// Loads the inputs with the loading lines; a set of fewer than two structures ends the task.
+cStructureSet LoadAverageInputs(const tAverageRequest& request, const std::vector<tStructureLinks>& structures) {
     std::cout << "Parsing the input structures..." << std::endl;
     cStructureSet set;
     try {
-        if (xmlMode)
-            LoadStructures(structures, set);
+        if (request.xmlMode)
+            LoadStructureEntries(structures, set);
         else
-            set = ReadStructureList(inputFile);
+            set = LoadStructureList(request.listFile);
     } catch (const std::exception& e) {
-        std::cerr << "There was a problem parsing: " << e.what() << std::endl;
-        return 1;
+        ThrowComposed(std::string("There was a problem parsing: ") + e.what());
     }
     ReportWarnings(set.warnings);
     std::cout << "Finished parsing the input structures." << std::endl;
+    if (set.count == 0) ThrowComposed("Error: size of the input dataset cannot be 0");
+    if (set.count < 2) ThrowComposed(kTooFewStructures);
+    return set;
+}
 
-    if (set.count == 0) {
-        std::cerr << "Error: size of the input dataset cannot be 0" << std::endl;
-        return 1;
-    }
-    if (set.count < 2) {
-        std::cerr << kTooFewStructures << std::endl;
-        return 1;
-    }
-
-    cStopwatch clock;
+// Runs the configured builder with the average console and checks that it placed every input.
+MAResult BuildAverage(const cStructureSet& set, const tExtraOutputs& extra) {
+    const cStopwatch clock;
     std::cout << "Structures parsed. Starting..." << std::endl;
-    MAResult result;
-    try {
-        const std::unique_ptr<MultiAlign> builder =
-            CreateMultiAlign(GetRunConfig().njAlgorithm, &set, CurrentBuilderSettings());
-        result = builder->Run();
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
-        return 1;
-    }
+    const int algorithm = GetRunConfig().njAlgorithm;
+    cAverageConsole console(std::cout, std::cerr, algorithm, ProgressWanted(extra.progress),
+                            StandardOutputIsTerminal());
+    console.AnnounceBuilder();
+    const std::unique_ptr<MultiAlign> builder = CreateMultiAlign(algorithm, &set, CurrentBuilderSettings(), console);
+    MAResult result = builder->Run();
     std::cout << "Finished. Comparison time: " << clock.ElapsedSeconds() << "s" << std::endl;
     const auto inputs = static_cast<std::size_t>(set.count);
-    if (result.superpositions.size() != inputs || result.distances.size() != inputs) {
-        std::cerr << "The average structure could not be built: the builder returned " << result.superpositions.size()
-                  << " superpositions for " << inputs << " inputs" << std::endl;
-        return 1;
-    }
+    if (result.superpositions.size() != inputs || result.distances.size() != inputs)
+        ThrowComposed("The average structure could not be built: the builder returned " +
+                      std::to_string(result.superpositions.size()) + " superpositions for " + std::to_string(inputs) +
+                      " inputs");
+    return result;
+}
 
+// The stored average, the viewing package and the extra outputs asked for.
+void WriteAverageFiles(const tAverageRequest& request, const tOptionMap& options,
+                       const std::vector<tStructureLinks>& structures, const cStructureSet& set,
+                       const MAResult& result) {
+    StoreAverage(result, request.averageFile);
+    const tAverageOutputs package = WriteViewingPackage(set, result, request.directory, request.prefix);
+    const double jsonThreshold =
+        options.count("a-align-threshold") ? RequiredOption<double>(options, "a-align-threshold") : 0.0;
+    // Only the JSON names the inputs' files; the list is read again for it alone.
+    const std::vector<tStructureLinks> entries = request.xmlMode || request.extra.jsonFile.empty()
+                                                     ? structures
+                                                     : ReadStructureListEntries(request.listFile);
+    WriteAverageExtras(request.extra, package, {InputFilesOf(entries, set.names), &set, &result, jsonThreshold});
+}
+
+// The XML log, when one is asked for. A log that cannot be opened is reported and left out;
+// the task still succeeds.
+void WriteAverageLogFile(const tAverageRequest& request, const tOptionMap& options,
+                         const std::vector<tStructureLinks>& structures, const cStructureSet& set,
+                         const MAResult& result) {
+    if (request.logPath.empty()) return;
+    const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(request.logPath);
+    if (!log) {
+        std::cerr << "There was a problem opening the log file " << request.logPath << "." << std::endl;
+        return;
+    }
+    const double threshold = RequiredOption<double>(options, "a-align-threshold");
+    WriteAverageLog(log->Stream(), set, result, request.xmlMode ? &structures : nullptr, threshold);
+    log->Close();
+}
+
+}  // namespace
+
+int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStructureLinks>& structures) {
+    const tAverageRequest request = ReadAverageRequest(options, xmlMode);
+    if (!PrepareOutputFolders({request.averageFile, request.logPath, request.extra.jsonFile, request.extra.svgFile}))
+        return 1;
     try {
-        if (!StoreAverage(result, averageFile)) {
-            std::cerr << "There was a problem storing the average structure into " << averageFile
-                      << ". Does the output directory exist?" << std::endl;
-            return 1;
-        }
-        const tAverageOutputs package = WriteViewingPackage(set, result, directory, prefix);
-        const double jsonThreshold =
-            options.count("a-align-threshold") ? RequiredOption<double>(options, "a-align-threshold") : 0.0;
-        // Only the JSON names the inputs' files; the list is read again for it alone.
-        const std::vector<tStructureLinks> entries =
-            xmlMode || extra.jsonFile.empty() ? structures : ReadStructureListEntries(inputFile);
-        WriteAverageExtras(extra, package, {InputFilesOf(entries, set.names), &set, &result, jsonThreshold});
-        if (logPath.empty()) return 0;
-        const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(logPath);
-        if (!log) {
-            std::cerr << "There was a problem opening the log file " << logPath << "." << std::endl;
-            return 0;
-        }
-        const double threshold = RequiredOption<double>(options, "a-align-threshold");
-        WriteAverageLog(log->Stream(), set, result, xmlMode ? &structures : nullptr, threshold);
-        log->Close();
+        const cStructureSet set = LoadAverageInputs(request, structures);
+        const MAResult result = BuildAverage(set, request.extra);
+        WriteAverageFiles(request, options, structures, set, result);
+        WriteAverageLogFile(request, options, structures, set, result);
     } catch (const std::exception& e) {
+        // Every step's failure carries its whole message, usage errors of late options included.
         std::cerr << e.what() << std::endl;
         return 1;
     }

@@ -12,6 +12,7 @@
 #include "driver/result_xml.hpp"
 #include "driver/jmol_script.hpp"
 #include "driver/run_config.hpp"
+#include "driver/set_loading.hpp"
 #include "structure/base_pair_annotation.hpp"
 #include "structure/message_error.hpp"
 #include "structure/output_file.hpp"
@@ -50,13 +51,15 @@ tStructureSpec SpecFromLinks(const tStructureLinks& links) {
 }
 
 std::optional<cRNAStructure> Load(const tStructureSpec& wanted) {
+    tLoadNotes notes;
     try {
-        std::vector<std::string> warnings;
         cRNAStructure structure(wanted.pdbFile, wanted.dnaFile, wanted.chains, wanted.exclusions, wanted.ranges,
-                                &warnings);
-        ReportWarnings(warnings);
+                                &notes);
+        PrintModelEnds(std::cout, notes.modelEndNames);
+        ReportWarnings(notes.warnings);
         return structure;
     } catch (const std::exception& e) {
+        PrintModelEnds(std::cout, notes.modelEndNames);
         std::cerr << "Problem when parsing the input structre " << wanted.pdbFile << ": " << e.what() << std::endl;
         return std::nullopt;
     }

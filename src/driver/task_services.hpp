@@ -6,7 +6,7 @@
 
 #include <boost/program_options/variables_map.hpp>
 
-#include "average/stopwatch.hpp"
+#include "driver/stopwatch.hpp"
 
 namespace zelvanor {
 

@@ -64,15 +64,16 @@ void CheckSignature(std::string_view text) {
 
 }  // namespace
 
-bool StoreAverage(const tStoredAverage& result, const std::string& path) {
+void StoreAverage(const tStoredAverage& result, const std::string& path) {
     const std::unique_ptr<cOutputFile> out = cOutputFile::OpenOrNull(path);
-    if (!out) return false;
+    if (!out)
+        ThrowComposed("There was a problem storing the average structure into " + path +
+                      ". Does the output directory exist?");
     {
         boost::archive::text_oarchive archive(out->Stream());
         archive << result;
     }  // the archive finishes before the file closes
     out->Close();
-    return true;
 }
 
 tStoredAverage LoadAverage(const std::string& path) {

@@ -17,10 +17,11 @@ struct tStoredAverage {
     double deviation = 0.0;
 };
 
-// Writes the average as a Boost.Serialization text archive. Returns false (writing nothing)
-// when the file cannot be opened; the caller reports it. A failed write or close throws the
-// composed "Cannot write <path>: <reason>".
-bool StoreAverage(const tStoredAverage& result, const std::string& path);
+// Writes the average as a Boost.Serialization text archive. A file that cannot be opened
+// throws the composed "There was a problem storing the average structure into <path>. Does
+// the output directory exist?" (writing nothing); a failed write or close the composed
+// "Cannot write <path>: <reason>".
+void StoreAverage(const tStoredAverage& result, const std::string& path);
 
 // Reads an average stored by StoreAverage. Throws a composed cMessageError naming the file
 // when it cannot be opened or is not a valid archive.

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -56,6 +55,7 @@ void cPdbStructure::Read(const std::string& path) {
     chainResidueNames.clear();
     models.clear();
     chainNames = cChainNames();
+    modelEndNames.clear();
 
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) ThrowComposed(CannotOpenText(path));
@@ -103,7 +103,7 @@ std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::strin
     bool haveLine = true;
     while (haveLine) {
         if (StartsWith(line, "ENDMDL")) {
-            std::cout << "\nWATCH OUT: " << name << " has wrong number of chains in one of it's models!" << std::endl;
+            modelEndNames.push_back(name);
             break;
         }
         if ((StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) && model.Accepts(Column(line, 17)))

@@ -1,7 +1,5 @@
 #include "structure/rna_structure.hpp"
 
-#include <iostream>
-
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -35,34 +33,24 @@ int cRNAStructure::GetNtCount() const {
 }
 
 namespace {
-const tPdbAtom& OutOfRangeAtom() {
-    static const tPdbAtom atom{};
-    return atom;
+
+// Loaded structures and stored averages hold valid indices only (the archive reader checks
+// them), so a bad index is a fault in the caller's structure: it ends the work.
+const tPdbAtom& RepresentativeAtom(const tModels& ntResidues, const PairResiude& residue) {
+    if (ntResidues.empty() || residue.chainIndex < 0 || residue.chainIndex >= static_cast<int>(ntResidues[0].size()))
+        ThrowFixed("Chain index out of bounds.");
+    const auto& chain = ntResidues[0][residue.chainIndex];
+    if (residue.residueIndex < 0 || residue.residueIndex >= static_cast<int>(chain.size()))
+        ThrowFixed("Residue index out of bounds.");
+    return chain[residue.residueIndex];
 }
+
 }  // namespace
 
 const t3DCoords& cRNAStructure::GetNtCoords(const PairResiude& residue) const {
-    if (ntResidues.empty() || residue.chainIndex < 0 ||
-        residue.chainIndex >= static_cast<int>(ntResidues[0].size()))
-        ThrowFixed("Chain index out of bounds.");
-    const auto& chain = ntResidues[0][residue.chainIndex];
-    if (residue.residueIndex < 0 || residue.residueIndex >= static_cast<int>(chain.size())) {
-        std::cout << "Residue index out of bounds." << std::endl;
-        return OutOfRangeAtom().coords;
-    }
-    return chain[residue.residueIndex].coords;
+    return RepresentativeAtom(ntResidues, residue).coords;
 }
 
-tPdbAtom cRNAStructure::GetNtResidue(PairResiude residue) const {
-    if (ntResidues.empty() || residue.chainIndex < 0 ||
-        residue.chainIndex >= static_cast<int>(ntResidues[0].size()))
-        ThrowFixed("Chain index out of bounds.");
-    const auto& chain = ntResidues[0][residue.chainIndex];
-    if (residue.residueIndex < 0 || residue.residueIndex >= static_cast<int>(chain.size())) {
-        std::cout << "Residue index out of bounds." << std::endl;
-        return OutOfRangeAtom();
-    }
-    return chain[residue.residueIndex];
-}
+tPdbAtom cRNAStructure::GetNtResidue(PairResiude residue) const { return RepresentativeAtom(ntResidues, residue); }
 
 }  // namespace zelvanor

@@ -98,6 +98,10 @@ public:
     tModels models;
     // Real names of the chains when the file names some with more than one character.
     cChainNames chainNames;
+    // One entry per model that ended at an ENDMDL line while the file was read, which the
+    // reader takes as a sign of models with different chains: the structure's name at that
+    // point (empty before a HEADER line). For the caller to report.
+    std::vector<std::string> modelEndNames;
 
     cPdbStructure() = default;
     explicit cPdbStructure(const std::string& path) { Read(path); }
@@ -114,6 +118,16 @@ private:
         const std::string& firstLine, std::istream& in);
 };
 
+// What loading a structure noticed, for the caller to report. Filled as the loading goes, so
+// that what was noticed before a failure is there as well.
+struct tLoadNotes {
+    // Legal but probably not meant: a chain without nucleotides, a range that selects nothing,
+    // pairs that name no residue of the file.
+    std::vector<std::string> warnings;
+    // The PDB reader's model ends (see cPdbStructure::modelEndNames).
+    std::vector<std::string> modelEndNames;
+};
+
 // One RNA structure: atoms, representative atoms, base pairs and GSSUs.
 class cRNAStructure : public cPdbStructure {
 public:
@@ -128,19 +142,16 @@ public:
     cRNAStructure() = default;
     // Loads a structure from its PDB file and 3DNA base-pair list; with an empty dnaPath or "-"
     // the base pairs come from the built-in annotation of the PDB file. Throws cMessageError.
-    // When `warnings` is given, what is legal but probably not meant (a chain without
-    // nucleotides, a range that selects nothing, pairs that name no residue of the file) is
-    // added to it.
+    // When `notes` is given, what loading noticed is added to it (warnings are looked for only
+    // then).
     cRNAStructure(const std::string& pdbPath, const std::string& dnaPath, const std::string& chains,
-                  const std::string& exclusions, const std::string& ranges,
-                  std::vector<std::string>* warnings = nullptr);
+                  const std::string& exclusions, const std::string& ranges, tLoadNotes* notes = nullptr);
 
     // Chains of model 0 of ntResidues concatenated in chain order.
     std::vector<tPdbAtom> GetAllNtResidues() const;
     int GetNtCount() const;
-    // ntResidues[0][chainIndex][residueIndex]. A chain index out of range throws the fixed
-    // text "Chain index out of bounds."; a residue index out of range prints
-    // "Residue index out of bounds." and returns a default atom.
+    // ntResidues[0][chainIndex][residueIndex]. An index out of range throws the fixed text
+    // "Chain index out of bounds." or "Residue index out of bounds.".
     tPdbAtom GetNtResidue(PairResiude residue) const;
     // The representative atom's coordinates, with the same failure behaviour as GetNtResidue
     // but without copying the atom.

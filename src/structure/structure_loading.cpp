@@ -125,8 +125,13 @@ private:
 
 cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaPath, const std::string& chains,
                              const std::string& exclusions, const std::string& ranges,
-                             std::vector<std::string>* warnings) {
+                             tLoadNotes* notes) {
     Read(pdbPath);
+    std::vector<std::string>* warnings = nullptr;
+    if (notes != nullptr) {
+        notes->modelEndNames = modelEndNames;
+        warnings = &notes->warnings;
+    }
     const cSelectionChecks checks(pdbPath, models);
     const std::string noNucleotides = "No nucleotide residues found in " + pdbPath + ". Check your specification.\n" +
                                       checks.AvailableChainsLine();

@@ -145,11 +145,12 @@ TEST(MergeResidues, AlternatingTakesEvenPositionsFromTheSecondCopyAndMovesThemTo
     EXPECT_EQ(merged.gssus[0].head.pairs[2].first.residueIndex, 4);
 }
 
-TEST(MergeResidues, PatternMarksItselfAndTakesTheFirstCopy) {
+TEST(MergeResidues, PatternTakesTheFirstCopyAndPrintsNothing) {
     HairpinPair h;
     ::testing::internal::CaptureStdout();
     const cRNAStructure merged = MergeResidues(h.p, h.q, PATTERN, 0, 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "PM");
+    // The mark of a PATTERN merge is told by the merge of the structures (see merge_test).
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(Bases(merged), std::vector<std::string>(7, "A"));
     for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(merged.ntResidues[0][0][i].coords.y, 1.0);
 }

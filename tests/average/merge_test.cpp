@@ -1,10 +1,13 @@
 #include "average/merge.hpp"
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "average/merge_residues.hpp"
 #include "average/builder_settings.hpp"
 #include "../support/example_sets.hpp"
+#include "driver/average_console.hpp"
 #include "structure/message_error.hpp"
 #include "../support/structure_builder.hpp"
 
@@ -14,6 +17,13 @@ namespace {
 class MergeJobOnRp21 : public testing_support::cLoadedListTest<testing_support::kRp21> {
 protected:
     static const cRNAStructure& S(int i) { return set_->Structure(i); }
+};
+
+// The texts the average task shows for what a merge tells its observer.
+struct tMergeConsole {
+    std::ostringstream out;
+    std::ostringstream err;
+    cAverageConsole console{out, err, STANDARD};
 };
 
 void ExpectSameResidues(const cRNAStructure& got, const cRNAStructure& expected) {
@@ -27,12 +37,13 @@ TEST_F(MergeJobOnRp21, AStructureMergedWithItsCopyIsACopyOfIt) {
     tComparisonJob job(&S(2), &copy, "2", "copy", tDravexParameters{}, false);
     int count = 3;
     double sum = 1.5;
+    tMergeConsole shown;
     ::testing::internal::CaptureStdout();
-    const cRNAStructure merged = MergeJob(job, tBuilderSettings{}, 0.6, count, sum);
-    const std::string console = ::testing::internal::GetCapturedStdout();
+    const cRNAStructure merged = MergeJob(job, tBuilderSettings{}, 0.6, count, sum, shown.console);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the merge itself prints nothing";
     EXPECT_TRUE(job.computed);
     ASSERT_LT(job.best.score, 1e-10);
-    EXPECT_EQ(console, "no need to compute\n");
+    EXPECT_EQ(shown.out.str(), "no need to compute\n");
     ExpectSameResidues(merged, S(2));
     EXPECT_EQ(merged.name, S(2).name);
     EXPECT_EQ(count, 4);
@@ -48,7 +59,9 @@ TEST_F(MergeJobOnRp21, MergesPairedGssusAndKeepsDistantOnesFromA) {
     int count = 0;
     double sum = 0.0;
     const double level = 0.6324369734341622;
-    const cRNAStructure merged = MergeJob(job, tBuilderSettings{}, level, count, sum);
+    tMergeConsole shown;
+    const cRNAStructure merged = MergeJob(job, tBuilderSettings{}, level, count, sum, shown.console);
+    EXPECT_EQ(shown.out.str(), "") << "no marks in alternating order";
     EXPECT_EQ(count, 1);
     EXPECT_EQ(sum, job.best.score);
     ASSERT_EQ(merged.gssus.size(), 2u);
@@ -64,13 +77,21 @@ TEST_F(MergeJobOnRp21, MergesPairedGssusAndKeepsDistantOnesFromA) {
     for (std::size_t i = 0; i < kept.ntResidues[0][0].size(); ++i)
         EXPECT_EQ(reps[19 + i].coords, kept.ntResidues[0][0][i].coords) << i;
     EXPECT_EQ(merged.gssus[1].stem.pairs.size(), kept.gssus[0].stem.pairs.size());
+
+    // In PATTERN order the one GSSU pair that is merged is marked once.
+    tBuilderSettings pattern;
+    pattern.mergeOrder = PATTERN;
+    tMergeConsole patternShown;
+    MergeJob(job, pattern, level, count, sum, patternShown.console);
+    EXPECT_EQ(patternShown.out.str(), "PM");
 }
 
 TEST_F(MergeJobOnRp21, WithALevelOfZeroEveryGssuOfAIsKeptAndRenumbered) {
     tComparisonJob job(&S(0), &S(1), "0", "1", tDravexParameters{}, true);
     int count = 0;
     double sum = 0.0;
-    const cRNAStructure merged = MergeJob(job, tBuilderSettings{}, 0.0, count, sum);
+    cBuildObserver silent;
+    const cRNAStructure merged = MergeJob(job, tBuilderSettings{}, 0.0, count, sum, silent);
 
     cRNAStructure expected = MakeGssuPiece(S(0), 0);
     for (int g = 1; g < static_cast<int>(S(0).gssus.size()); ++g) AppendPiece(expected, MakeGssuPiece(S(0), g));
@@ -96,7 +117,8 @@ TEST(MergeJob, AnErrorInAStructureOperationLeavesTheMerge) {
     int count = 0;
     double sum = 0.0;
     try {
-        MergeJob(job, tBuilderSettings{}, 10.0, count, sum);
+        cBuildObserver silent;
+        MergeJob(job, tBuilderSettings{}, 10.0, count, sum, silent);
         ADD_FAILURE() << "no error";
     } catch (const cMessageError& error) {
         EXPECT_STREQ(error.what(), "Chain index out of bounds.");

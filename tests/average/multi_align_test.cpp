@@ -19,6 +19,7 @@
 
 #include "average/builder_settings.hpp"
 #include "../support/example_sets.hpp"
+#include "driver/average_console.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -86,7 +87,7 @@ TEST(MAResultStatistics, MeanAndPopulationDeviation) {
     EXPECT_EQ(PopulationDeviation({4.0}, 4.0), 0.0);
 }
 
-TEST(CreateMultiAlign, PicksTheVariantAndPrintsItsMessage) {
+TEST(CreateMultiAlign, PicksTheVariantThatTheConsoleAnnounces) {
     const cStructureSet set;
     struct Case {
         int algorithm;
@@ -99,9 +100,13 @@ TEST(CreateMultiAlign, PicksTheVariantAndPrintsItsMessage) {
         {-1, "Using the standard NJ algorithm...\n", 0},
     };
     for (const auto& c : cases) {
+        std::ostringstream out, err;
+        cAverageConsole console(out, err, c.algorithm);
+        console.AnnounceBuilder();
         ::testing::internal::CaptureStdout();
-        const std::unique_ptr<MultiAlign> builder = CreateMultiAlign(c.algorithm, &set, tBuilderSettings{});
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message) << c.algorithm;
+        const std::unique_ptr<MultiAlign> builder = CreateMultiAlign(c.algorithm, &set, tBuilderSettings{}, console);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.algorithm;
+        EXPECT_EQ(out.str(), c.message) << c.algorithm;
         const int variant = dynamic_cast<MultiAlignImpl0*>(builder.get())   ? 0
                             : dynamic_cast<MultiAlignImpl1*>(builder.get()) ? 1
                             : dynamic_cast<MultiAlignImpl2*>(builder.get()) ? 2
@@ -129,12 +134,17 @@ protected:
         double mergedDistanceSum = 0.0;
     };
 
+    // The builder run with the average task's console, which shows what it tells.
     static tRun Build(int algorithm, const cStructureSet& set) {
         tRun run;
+        std::ostringstream out, err;
+        cAverageConsole console(out, err, algorithm);
+        console.AnnounceBuilder();
         ::testing::internal::CaptureStdout();
-        std::unique_ptr<MultiAlign> builder = CreateMultiAlign(algorithm, &set, tBuilderSettings{});
+        std::unique_ptr<MultiAlign> builder = CreateMultiAlign(algorithm, &set, tBuilderSettings{}, console);
         run.result = builder->Run();
-        run.console = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the builder itself prints nothing";
+        run.console = out.str();
         run.mergeCount = builder->MergeCount();
         run.mergedDistanceSum = builder->MergedDistanceSum();
         return run;
@@ -154,7 +164,8 @@ TEST_F(Rp21, FewerThanTwoStructuresEndEveryBuilder) {
     for (int algorithm : {0, 1, 2})
         for (const cStructureSet* set : {&one, &none}) {
             ::testing::internal::CaptureStdout();
-            auto builder = CreateMultiAlign(algorithm, set, tBuilderSettings{});
+            cBuildObserver silent;
+            auto builder = CreateMultiAlign(algorithm, set, tBuilderSettings{}, silent);
             try {
                 builder->Run();
                 ADD_FAILURE() << "no error for algorithm " << algorithm;

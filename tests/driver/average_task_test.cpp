@@ -256,6 +256,36 @@ TEST_F(AverageRp21, AlignmentHasOneLineOfSixCharacterCellsPerInputAndMatchesTheG
     EXPECT_EQ(alignment, AlignmentBlock(ReadFile(kExpected / "rp21.STANDARD.txt")));
 }
 
+// The console of each builder in PATTERN order, from its first line to the line before
+// "Finished. Comparison time", with elapsed times as 0. The PATTERN marks come from the
+// parallel merges and must still stand where they always stood.
+TEST(AveragePatternOrder, EveryBuilderShowsItsMarksWhereTheyStood) {
+    for (const char* algorithm : {"STANDARD", "RECALC", "ALL"}) {
+        SCOPED_TRACE(algorithm);
+        const fs::path dir = MakeTempDir("pattern");
+        std::ofstream(dir / "pattern.cfg") << "Algo: " << algorithm << "\nMerge: PATTERN\n";
+        const tToolRun run = RunZelvanor("-a -c " + (dir / "pattern.cfg").string() +
+                                             " --a-input-file sets/rp21.txt --a-output-path '" + dir.string() +
+                                             "' --a-output-file-prefix avg --a-log-file '' --a-align-threshold 4",
+                                         kExamples, dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        std::string console;
+        bool inside = false;
+        for (std::string line : SplitLines(run.out)) {
+            inside = inside || line == "Using the standard NJ algorithm..." || line == "NJ - recalculate" ||
+                     line == "NJ, recalculate if necessary";
+            if (!inside) continue;
+            if (line.rfind("Finished. Comparison time: ", 0) == 0) break;
+            for (const char* timed : {"Distance matrix computation runtime: ", "Runtime: ", "compute time "})
+                if (line.rfind(timed, 0) == 0) line = std::string(timed) + "0";
+            console += line + "\n";
+        }
+        EXPECT_EQ(console, ReadFile(kExpected / (std::string("rp21.") + algorithm + ".PATTERN.txt")));
+        fs::remove_all(dir);
+    }
+}
+
 // Runs that end before the average exists, and runs whose output cannot be written.
 class AverageFailures : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "driver/extra_results.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -213,6 +214,32 @@ TEST(AverageExtras, JsonAndTreeMatchTheGoldenAverageAndTheOwnFilesStayTheSame) {
     std::size_t atoms = AtomLines(dir / "extra" / "rp21.pdb");
     for (const std::string& name : names) atoms += AtomLines(dir / "extra" / ("rp21_" + name + ".pdb"));
     EXPECT_NE(pymol.out.find("COUNT 6 " + std::to_string(atoms) + "\n"), std::string::npos) << pymol.out << pymol.err;
+}
+
+TEST(AverageExtras, ProgressCountsTheMergeStepsOnStandardErrorAndChangesNothingElse) {
+    cScratchDir dir;
+    const tRun plain =
+        RunZelvanor(kAverageArguments + "--a-output-path " + Quoted(dir / "plain"), kExamples, dir.Path());
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    const tRun shown = RunZelvanor(kAverageArguments + "--a-output-path " + Quoted(dir / "shown") + " --progress",
+                                   kExamples, dir.Path());
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(ComparableConsole(shown.out), ComparableConsole(plain.out));
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "plain"))
+        EXPECT_EQ(ReadFile(dir / "shown" / entry.path().filename()), ReadFile(entry.path())) << entry.path();
+
+    // Five inputs take four merges; the line is redrawn in place and ended once.
+    EXPECT_NE(shown.err.find("\rAverage merge steps: 0/4"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("\rAverage merge steps: 4/4"), std::string::npos) << shown.err;
+    ASSERT_FALSE(shown.err.empty());
+    EXPECT_EQ(shown.err.back(), '\n');
+    EXPECT_EQ(std::count(shown.err.begin(), shown.err.end(), '\n'), 1) << shown.err;
+    std::istringstream drawings(shown.err);
+    for (std::string drawing; std::getline(drawings, drawing, '\r');) {
+        if (drawing.empty()) continue;
+        EXPECT_EQ(drawing.rfind("Average merge steps: ", 0), 0u) << drawing;
+    }
 }
 
 TEST(AlignExtras, JsonListsTheConsoleDistancesAndProgressStaysOnStandardError) {

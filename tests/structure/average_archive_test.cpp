@@ -174,7 +174,7 @@ void ExpectLoadedSample(const tStoredAverage& loaded) {
 
 TEST(AverageArchive, RoundTripRestoresEveryStoredMemberBitForBit) {
     const auto path = TempPath("round_trip.aver");
-    ASSERT_TRUE(StoreAverage(SampleResult(), path.string()));
+    ASSERT_NO_THROW(StoreAverage(SampleResult(), path.string()));
     ExpectLoadedSample(LoadAverage(path.string()));
     std::filesystem::remove(path);
 }
@@ -189,7 +189,7 @@ TEST(AverageArchive, StoredStructuresCarryTrackingAndAnObjectId) {
     const auto path = TempPath("tracking.aver");
     tStoredAverage result;
     result.average.reservedText1 = "";
-    ASSERT_TRUE(StoreAverage(result, path.string()));
+    ASSERT_NO_THROW(StoreAverage(result, path.string()));
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -211,8 +211,17 @@ TEST(AverageArchive, StoredStructuresCarryTrackingAndAnObjectId) {
     std::filesystem::remove(path);
 }
 
-TEST(AverageArchive, UnwritablePathStoresNothing) {
-    EXPECT_FALSE(StoreAverage(SampleResult(), (TempPath("no_such_dir") / "x.aver").string()));
+TEST(AverageArchive, UnwritablePathThrowsAndStoresNothing) {
+    const std::string path = (TempPath("no_such_dir") / "x.aver").string();
+    try {
+        StoreAverage(SampleResult(), path);
+        ADD_FAILURE() << "no exception";
+    } catch (const cMessageError& e) {
+        EXPECT_FALSE(e.IsFixed());
+        EXPECT_EQ(std::string(e.what()), "There was a problem storing the average structure into " + path +
+                                             ". Does the output directory exist?");
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 struct BadArchiveCase {
@@ -252,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadArchive,
 
 TEST(AverageArchive, TruncatedCopyOfARealFileThrowsTheMessage) {
     const auto full = TempPath("full.aver");
-    ASSERT_TRUE(StoreAverage(SampleResult(), full.string()));
+    ASSERT_NO_THROW(StoreAverage(SampleResult(), full.string()));
     std::ifstream in(full);
     std::stringstream text;
     text << in.rdbuf();
@@ -350,7 +359,7 @@ TEST(AverageArchive, IndicesOutsideTheStructureAreRefused) {
         tStoredAverage result = SampleResult();
         c.spoil(result.average);
         const auto path = TempPath(std::string(c.name) + ".aver");
-        ASSERT_TRUE(StoreAverage(result, path.string()));
+        ASSERT_NO_THROW(StoreAverage(result, path.string()));
         EXPECT_EQ(LoadProblem(ReadText(path), c.name), inconsistent + c.problem + todo) << c.name;
         std::filesystem::remove(path);
     }

@@ -162,13 +162,14 @@ TEST(PdbReader, TwoModelsWarnTwice) {
     EXPECT_EQ(parsed.structure.models[1].size(), 2u);
     // One list per chain per model, appended model after model.
     EXPECT_EQ(parsed.structure.chainResidueNames.size(), 3u);
-    const std::string warning = "\nWATCH OUT: 1ABC has wrong number of chains in one of it's models!\n";
-    EXPECT_EQ(parsed.console, warning + warning);
+    // Recorded for the caller to report, not printed.
+    EXPECT_EQ(parsed.structure.modelEndNames, (std::vector<std::string>{"1ABC", "1ABC"}));
+    EXPECT_EQ(parsed.console, "");
 }
 
 TEST(PdbReader, WarningBeforeAnyHeaderHasAnEmptyName) {
     const tParsed parsed = ParseText("MODEL 1\n" + ChainText('A', 1, 1) + "ENDMDL\n");
-    EXPECT_EQ(parsed.console, "\nWATCH OUT:  has wrong number of chains in one of it's models!\n");
+    EXPECT_EQ(parsed.structure.modelEndNames, std::vector<std::string>{""});
 }
 
 TEST(PdbReader, AtomLineModelStopsFurtherAtomStarts) {

@@ -88,13 +88,21 @@ TEST(RnaStructure, ChainIndexOutOfRangeThrows) {
     EXPECT_THROW(cRNAStructure{}.GetNtResidue(At(0, 0)), cMessageError);
 }
 
-TEST(RnaStructure, ResidueIndexOutOfRangeIsReportedAndGivesADefaultAtom) {
+TEST(RnaStructure, ResidueIndexOutOfRangeThrowsAndPrintsNothing) {
     const cRNAStructure s = TwoChains();
     for (int residue : {-1, 1, 5}) {
         testing::internal::CaptureStdout();
-        const tPdbAtom atom = s.GetNtResidue(At(1, residue));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Residue index out of bounds.\n") << residue;
-        EXPECT_EQ(atom, tPdbAtom{});
+        for (const auto& read : {+[](const cRNAStructure& r, const PairResiude& at) { r.GetNtResidue(at); },
+                                 +[](const cRNAStructure& r, const PairResiude& at) { r.GetNtCoords(at); }}) {
+            try {
+                read(s, At(1, residue));
+                ADD_FAILURE() << "no throw for residue index " << residue;
+            } catch (const cMessageError& e) {
+                EXPECT_STREQ(e.what(), "Residue index out of bounds.");
+                EXPECT_TRUE(e.IsFixed());
+            }
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << residue;
     }
 }
 
