@@ -81,9 +81,9 @@ private:
 }  // namespace
 
 cDistanceMatrix::cDistanceMatrix(const cStructureSet& inputs, const tBuilderSettings& settings)
-    : inputs_(inputs), settings_(settings) {
-    n_ = static_cast<int>(inputs_.structures.size());
-    for (const auto& structure : inputs_.structures) working_.push_back(std::make_unique<cRNAStructure>(*structure));
+    : settings_(settings) {
+    n_ = static_cast<int>(inputs.structures.size());
+    for (const auto& structure : inputs.structures) working_.push_back(std::make_unique<cRNAStructure>(*structure));
     for (int i = 0; i < n_; ++i) workingNames_.push_back(std::to_string(i));
     jobs_ = MakeGrid(n_);
 

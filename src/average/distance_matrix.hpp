@@ -10,8 +10,8 @@
 
 namespace zelvanor {
 
-// The working matrix of the average builders: a private copy of the inputs, the n x n
-// comparison jobs, centrality ranks and the GSSU-pair distance level.
+// The working matrix of the average builders: private copies of the inputs (the working
+// structures), the n x n comparison jobs, centrality ranks and the GSSU-pair distance level.
 class cDistanceMatrix {
 public:
     cDistanceMatrix(const cStructureSet& inputs, const tBuilderSettings& settings);
@@ -22,8 +22,6 @@ public:
     tComparisonJob& Job(int i, int j) { return *jobs_[i][j]; }
     int Rank(int i) const { return ranks_[i]; }
     double GssuDistanceLevel() const { return gssuDistanceLevel_; }
-    const cStructureSet& Inputs() const { return inputs_; }
-    const tBuilderSettings& Settings() const { return settings_; }
     const cRNAStructure& WorkingStructure(int i) const { return *working_[i]; }
     const std::string& WorkingName(int i) const { return workingNames_[i]; }
 
@@ -34,7 +32,6 @@ public:
 private:
     void ComputeGssuDistanceLevel();
 
-    cStructureSet inputs_;
     tBuilderSettings settings_;
     int n_ = 0;
     std::vector<std::unique_ptr<cRNAStructure>> working_;

@@ -39,9 +39,6 @@ public:
     virtual ~MultiAlign() = default;
     virtual MAResult Run() = 0;
 
-    int MergeCount() const { return mergeCount_; }
-    double MergedDistanceSum() const { return mergedDistanceSum_; }
-
 protected:
     // The distance matrix of the inputs and the start of the merges, told to the observer.
     std::unique_ptr<cDistanceMatrix> StartMerges();

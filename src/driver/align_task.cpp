@@ -9,7 +9,7 @@
 #include <tbb/task_group.h>
 
 #include "average/structure_set.hpp"
-#include "driver/set_loading.hpp"
+#include "driver/task_frame.hpp"
 #include "compare/compare_structures.hpp"
 #include "driver/extra_results.hpp"
 #include "driver/progress.hpp"
@@ -52,110 +52,103 @@ private:
     cProgress& progress_;
 };
 
-}  // namespace
+// What the align task was asked for.
+struct tAlignRequest {
+    bool xmlMode = false;
+    std::string averageFile;
+    std::string logPath;
+    tExtraOutputs extra;
+    std::string configurationFile;
+};
 
-int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructureLinks>& structures) {
-    const std::string averageFile = RequiredOption<std::string>(options, "l-input-file");
+tAlignRequest ReadAlignRequest(const tOptionMap& options, bool xmlMode) {
+    tAlignRequest request;
+    request.xmlMode = xmlMode;
+    request.averageFile = RequiredOption<std::string>(options, "l-input-file");
     const std::string outputPath = RequiredOption<std::string>(options, "l-output-path");
-    const std::string logPath = LogPath(outputPath, RequiredOption<std::string>(options, "l-log-file"));
-    const tExtraOutputs extra = ReadExtraOutputs(options, "align");
-    ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
+    request.logPath = LogPath(outputPath, RequiredOption<std::string>(options, "l-log-file"));
+    request.extra = ReadExtraOutputs(options, "align");
+    request.configurationFile = RequiredOption<std::string>(options, "configuration-file");
+    return request;
+}
 
-    if (!PrepareOutputFolders({logPath, extra.jsonFile})) return 1;
-
+// The stored average, with its mean and deviation on the console.
+tStoredAverage ReadStoredAverage(const std::string& averageFile) {
     std::cout << "Reading the average structure..." << std::endl;
     tStoredAverage average;
     try {
         average = LoadAverage(averageFile);
-    } catch (const cMessageError& e) {
-        std::cerr << e.what() << std::endl;
-        return 1;
+    } catch (const cMessageError&) {
+        throw;
     } catch (const std::exception& e) {
-        std::cerr << "There was a problem reading the average structure from " << averageFile << ": " << e.what()
-                  << std::endl;
-        return 1;
+        ThrowComposed("There was a problem reading the average structure from " + averageFile + ": " + e.what());
     }
     std::cout << "Mean     : " << average.mean << std::endl;
     std::cout << "Deviation: " << average.deviation << std::endl;
+    return average;
+}
 
+// The list file is looked up only now: its absence is a usage error after the average was read.
+cStructureSet ReadDataset(const tOptionMap& options, const tAlignRequest& request,
+                          const std::vector<tStructureLinks>& structures) {
     std::cout << "Reading the dataset..." << std::endl;
-    cStructureSet dataset;
-    try {
-        if (xmlMode)
-            LoadStructureEntries(structures, dataset);
-        else
-            dataset = LoadStructureList(RequiredOption<std::string>(options, "l-dataset-file"));
-    } catch (const cMessageError& e) {
-        std::cerr << (e.IsFixed() ? "There was a problem when parsing: " : "There was a problem parsing: ") << e.what()
-                  << std::endl;
-        return 1;
-    } catch (const cUsageError&) {
-        throw;
-    } catch (const std::exception& e) {
-        // Not one of the system's own messages: reported like a text built at run time.
-        std::cerr << "There was a problem parsing: " << e.what() << std::endl;
-        return 1;
-    }
-    ReportWarnings(dataset.warnings);
+    const tSetSource source{request.xmlMode ? &structures : nullptr,
+                            request.xmlMode ? std::string() : RequiredOption<std::string>(options, "l-dataset-file")};
+    cStructureSet dataset = LoadTaskSet(source, tLoadWording::ConstantTextsApart);
+    RequireStructures(dataset);
+    return dataset;
+}
 
-    if (dataset.count == 0) {
-        std::cerr << "Error: size of the input dataset cannot be 0" << std::endl;
-        return 1;
-    }
-
+// Every structure of the dataset compared with the average, in parallel, with progress.
+std::vector<tSuperpositionResult> CompareDataset(const tStoredAverage& average, const cStructureSet& dataset,
+                                                 const tExtraOutputs& extra) {
     const int n = dataset.count;
     const tDravexParameters parameters = CurrentParameters();
     std::vector<tSuperpositionResult> results(static_cast<std::size_t>(n));
     std::cout << "Comparing the dataset to the average structure..." << std::endl;
-    try {
-        cProgress progress(std::cerr, "Comparisons with the average", n, ProgressWanted(extra.progress));
-        tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, n, 1),
-                          ParallelMainBlock(average.average, dataset, parameters, GetRunConfig().meanKind, results,
-                                            progress),
-                          tbb::auto_partitioner(), context);
-        progress.Finish();
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
-        return 1;
-    }
-
+    cProgress progress(std::cerr, "Comparisons with the average", n, ProgressWanted(extra.progress));
+    tbb::task_group_context context;
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, n, 1),
+        ParallelMainBlock(average.average, dataset, parameters, GetRunConfig().meanKind, results, progress),
+        tbb::auto_partitioner(), context);
+    progress.Finish();
     for (int k = 0; k < n; ++k)
         std::cout << dataset.names[static_cast<std::size_t>(k)] << " - aver : "
                   << results[static_cast<std::size_t>(k)].score << "; " << std::endl;
+    return results;
+}
 
-    if (!extra.jsonFile.empty()) {
-        try {
+void WriteAlignLog(const std::string& logPath, const tStoredAverage& average, const cStructureSet& dataset,
+                   const std::vector<tSuperpositionResult>& results) {
+    const std::unique_ptr<cOutputFile> log = OpenTaskLog(logPath);
+    if (!log) return;
+    for (int k = 0; k < dataset.count; ++k) {
+        std::vector<std::vector<int>> collector;
+        log->Stream() << BuildResultXml("", results[static_cast<std::size_t>(k)], average.average,
+                                        dataset.Structure(k), "", "", "A", "", collector, 0.0);
+    }
+    log->Close();
+}
+
+}  // namespace
+
+int RunAlign(const tOptionMap& options, bool xmlMode, const std::vector<tStructureLinks>& structures) {
+    const tAlignRequest request = ReadAlignRequest(options, xmlMode);
+    if (!StartTask(request.configurationFile, {request.logPath, request.extra.jsonFile})) return 1;
+    return RunTaskSteps([&] {
+        const tStoredAverage average = ReadStoredAverage(request.averageFile);
+        const cStructureSet dataset = ReadDataset(options, request, structures);
+        const std::vector<tSuperpositionResult> results = CompareDataset(average, dataset, request.extra);
+        if (!request.extra.jsonFile.empty()) {
             const std::vector<tStructureLinks> entries =
                 xmlMode ? structures
                         : ReadStructureListEntries(RequiredOption<std::string>(options, "l-dataset-file"));
-            WriteAlignExtras(extra,
-                             {averageFile, &average, InputFilesOf(entries, dataset.names), &dataset, &results});
-        } catch (const cMessageError& e) {
-            std::cerr << e.what() << std::endl;
-            return 1;
+            WriteAlignExtras(request.extra, {request.averageFile, &average, InputFilesOf(entries, dataset.names),
+                                             &dataset, &results});
         }
-    }
-
-    if (logPath.empty()) return 0;
-    const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(logPath);
-    if (!log) {
-        std::cerr << "There was a problem opening the log file " << logPath << "." << std::endl;
-        return 0;
-    }
-    try {
-        for (int k = 0; k < n; ++k) {
-            std::vector<std::vector<int>> collector;
-            log->Stream() << BuildResultXml("", results[static_cast<std::size_t>(k)], average.average,
-                                            dataset.Structure(k), "", "", "A", "", collector, 0.0);
-        }
-        log->Close();
-    } catch (const cMessageError& e) {
-        std::cerr << e.what() << std::endl;
-        return 1;
-    }
-
-    return 0;
+        WriteAlignLog(request.logPath, average, dataset, results);
+    });
 }
 
 }  // namespace zelvanor

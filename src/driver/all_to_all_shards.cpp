@@ -8,6 +8,7 @@
 
 #include "driver/matrix_outputs.hpp"
 #include "driver/run_config.hpp"
+#include "driver/task_frame.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -140,19 +141,20 @@ int RunAllToAllMerge(const tOptionMap& options) {
             "the option '--t-merge' joins blocks; it cannot be combined with '--t-shard' or "
             "'--t-block-file'");
     const tExtraOutputs extra = ReadExtraOutputs(options, "all-to-all");
-    if (!PrepareOutputFolders({extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
-    tAllToAllBlock matrix;
-    try {
-        matrix = MergeBlocks(blockFiles);
-    } catch (const std::exception& e) {
-        std::cerr << "There was a problem merging the all-to-all blocks: " << e.what() << std::endl;
-        return 1;
-    }
-    for (const std::string& row : matrix.rowTexts) std::cout << row << "\n";
-    std::cout.flush();
-    std::vector<double> cells;
-    for (const std::vector<double>& row : matrix.distances) cells.insert(cells.end(), row.begin(), row.end());
-    return WriteRequestedMatrixFiles(extra, tNamedMatrix{matrix.names, std::move(cells)}) ? 0 : 1;
+    if (!StartTask("", {extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
+    return RunTaskSteps([&] {
+        tAllToAllBlock matrix;
+        try {
+            matrix = MergeBlocks(blockFiles);
+        } catch (const std::exception& e) {
+            ThrowComposed(std::string("There was a problem merging the all-to-all blocks: ") + e.what());
+        }
+        for (const std::string& row : matrix.rowTexts) std::cout << row << "\n";
+        std::cout.flush();
+        std::vector<double> cells;
+        for (const std::vector<double>& row : matrix.distances) cells.insert(cells.end(), row.begin(), row.end());
+        return WriteRequestedMatrixFiles(extra, tNamedMatrix{matrix.names, std::move(cells)}) ? 0 : 1;
+    });
 }
 
 }  // namespace zelvanor

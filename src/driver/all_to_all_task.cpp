@@ -16,7 +16,6 @@
 #include <tbb/task_group.h>
 
 #include "average/structure_set.hpp"
-#include "driver/set_loading.hpp"
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
 #include "driver/all_to_all_shards.hpp"
@@ -24,6 +23,8 @@
 #include "driver/matrix_outputs.hpp"
 #include "driver/progress.hpp"
 #include "driver/run_config.hpp"
+#include "driver/task_frame.hpp"
+#include "structure/message_error.hpp"
 
 namespace zelvanor {
 
@@ -117,53 +118,47 @@ int RunAllToAll(const tOptionMap& options) {
         throw cUsageError("a shard holds only some rows; give '--tsv', '--json' and '--svg' to the '--t-merge' run");
     // The configuration is optional here (an XML task may name none); only its thread count
     // applies to this task.
-    if (options.count("configuration-file")) ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
-    if (!PrepareOutputFolders({shard.blockFile, extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
-    cStructureSet set;
-    try {
-        set = LoadStructureList(listFile);
-    } catch (const std::exception& e) {
-        std::cerr << "There was a problem parsing: " << e.what() << std::endl;
-        return 1;
-    }
-    ReportWarnings(set.warnings);
+    const std::string configurationFile =
+        options.count("configuration-file") ? RequiredOption<std::string>(options, "configuration-file") : "";
+    if (!StartTask(configurationFile, {shard.blockFile, extra.tsvFile, extra.jsonFile, extra.svgFile})) return 1;
+    return RunTaskSteps([&] {
+        const cStructureSet set = LoadTaskSet({nullptr, listFile});
 
-    const cStopwatch clock;
-    std::cout << std::fixed;
-    std::cout.precision(4);
-    const tRowRange rows = shard.Rows(set.count);
-    const bool showProgress = ProgressWanted(extra.progress);
-    cProgress progress(std::cerr, "All-to-all comparisons", static_cast<long>(rows.last - rows.first) * set.count,
-                       showProgress);
-    cRowPrinter printer(std::cout, set.count, rows, progress, showProgress && StandardOutputIsTerminal());
-    try {
-        const tDravexParameters parameters = CurrentParameters();
-        tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(rows.first * set.count, rows.last * set.count, 1),
-                          ParallelAllToAll(set, parameters, printer), tbb::auto_partitioner(), context);
-        progress.Finish();
-    } catch (const std::exception& e) {
-        std::cout.unsetf(std::ios_base::floatfield);
-        std::cerr << "There was a problem comparing the structures: " << e.what() << std::endl;
-        return 1;
-    }
-    std::cout.unsetf(std::ios_base::floatfield);
-    const float seconds = clock.ElapsedSeconds();
-    if (!shard.blockFile.empty()) {
+        const cStopwatch clock;
+        std::cout << std::fixed;
+        std::cout.precision(4);
+        const tRowRange rows = shard.Rows(set.count);
+        const bool showProgress = ProgressWanted(extra.progress);
+        cProgress progress(std::cerr, "All-to-all comparisons",
+                           static_cast<long>(rows.last - rows.first) * set.count, showProgress);
+        cRowPrinter printer(std::cout, set.count, rows, progress, showProgress && StandardOutputIsTerminal());
         try {
-            tAllToAllBlock block = SetBlock(listFile, set);
-            block.firstRow = rows.first;
-            block.rowTexts = printer.Texts();
-            for (int r = 0; r < rows.last - rows.first; ++r) block.distances.push_back(printer.RowScores(r));
-            WriteBlock(shard.blockFile, block);
+            const tDravexParameters parameters = CurrentParameters();
+            tbb::task_group_context context;
+            tbb::parallel_for(tbb::blocked_range<int>(rows.first * set.count, rows.last * set.count, 1),
+                              ParallelAllToAll(set, parameters, printer), tbb::auto_partitioner(), context);
+            progress.Finish();
         } catch (const std::exception& e) {
-            std::cerr << "There was a problem writing the all-to-all block: " << e.what() << std::endl;
-            return 1;
+            std::cout.unsetf(std::ios_base::floatfield);
+            ThrowComposed(std::string("There was a problem comparing the structures: ") + e.what());
         }
-    }
-    std::cout << "Comparison time: " << seconds << "s" << std::endl;
-    if (shard.count > 1) return 0;
-    return WriteRequestedMatrixFiles(extra, tNamedMatrix{set.names, printer.Scores()}) ? 0 : 1;
+        std::cout.unsetf(std::ios_base::floatfield);
+        const float seconds = clock.ElapsedSeconds();
+        if (!shard.blockFile.empty()) {
+            try {
+                tAllToAllBlock block = SetBlock(listFile, set);
+                block.firstRow = rows.first;
+                block.rowTexts = printer.Texts();
+                for (int r = 0; r < rows.last - rows.first; ++r) block.distances.push_back(printer.RowScores(r));
+                WriteBlock(shard.blockFile, block);
+            } catch (const std::exception& e) {
+                ThrowComposed(std::string("There was a problem writing the all-to-all block: ") + e.what());
+            }
+        }
+        std::cout << "Comparison time: " << seconds << "s" << std::endl;
+        if (shard.count > 1) return 0;
+        return WriteRequestedMatrixFiles(extra, tNamedMatrix{set.names, printer.Scores()}) ? 0 : 1;
+    });
 }
 
 }  // namespace zelvanor

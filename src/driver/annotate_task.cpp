@@ -1,15 +1,13 @@
 #include "driver/annotate_task.hpp"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "driver/task_frame.hpp"
 #include "structure/base_pair_annotation.hpp"
 #include "structure/message_error.hpp"
+#include "structure/output_file.hpp"
 
 namespace zelvanor {
 
@@ -38,31 +36,25 @@ int RunAnnotate(const tOptionMap& options) {
     const std::string outputPath = OptionalText(options, "annotate-output");
     const std::string chains = OptionalText(options, "annotate-chains");
 
-    std::string block;
-    try {
-        block = AnnotateBasePairFile(pdbPath, chains);
-    } catch (const cMessageError& e) {
-        std::cerr << "The base pairs could not be annotated: " << e.what() << std::endl;
-        return 1;
-    }
-    const int pairs = PairLineCount(block);
-    const std::string stars(76, '*');
-    const std::string text = "    3DNA v2.3 compatible base-pair annotation written by zelvanor\n" + stars +
-                             "\nFile name: " + FileName(pdbPath) + "\nNumber of base-pairs: " + std::to_string(pairs) +
-                             "\n" + stars + "\n" + block;
-    if (outputPath.empty()) {
-        std::cout << text << std::flush;
-        return 0;
-    }
-    std::ofstream out(outputPath, std::ios::binary);
-    if (out) out << text;
-    out.close();
-    if (!out) {
-        std::cerr << "Cannot write " << outputPath << ": " << std::strerror(errno) << std::endl;
-        return 1;
-    }
-    std::cout << pairs << " base pairs of " << pdbPath << " written to " << outputPath << std::endl;
-    return 0;
+    return RunTaskSteps([&] {
+        std::string block;
+        try {
+            block = AnnotateBasePairFile(pdbPath, chains);
+        } catch (const cMessageError& e) {
+            ThrowComposed(std::string("The base pairs could not be annotated: ") + e.what());
+        }
+        const int pairs = PairLineCount(block);
+        const std::string stars(76, '*');
+        const std::string text = "    3DNA v2.3 compatible base-pair annotation written by zelvanor\n" + stars +
+                                 "\nFile name: " + FileName(pdbPath) +
+                                 "\nNumber of base-pairs: " + std::to_string(pairs) + "\n" + stars + "\n" + block;
+        if (outputPath.empty()) {
+            std::cout << text << std::flush;
+            return;
+        }
+        WriteTextFile(outputPath, text);
+        std::cout << pairs << " base pairs of " << pdbPath << " written to " << outputPath << std::endl;
+    });
 }
 
 }  // namespace zelvanor

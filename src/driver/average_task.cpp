@@ -15,7 +15,7 @@
 #include "driver/result_xml.hpp"
 #include "driver/progress.hpp"
 #include "driver/run_config.hpp"
-#include "driver/set_loading.hpp"
+#include "driver/task_frame.hpp"
 #include "driver/trace_colours.hpp"
 #include "structure/average_archive.hpp"
 #include "structure/message_error.hpp"
@@ -131,10 +131,20 @@ struct tAverageRequest {
     std::string averageFile;
     std::string logPath;
     tExtraOutputs extra;
+    std::string configurationFile;
 };
 
-// Reads the options in the order that decides which missing option is reported, and applies
-// the run configuration.
+// The alignment threshold, read only when an output needs it. Unlike the options read at the
+// start, a missing one is reported as the task's failure (status 1), not as a usage error.
+double AlignThreshold(const tOptionMap& options) {
+    try {
+        return RequiredOption<double>(options, "a-align-threshold");
+    } catch (const cUsageError& e) {
+        ThrowComposed(e.what());
+    }
+}
+
+// Reads the options in the order that decides which missing option is reported.
 tAverageRequest ReadAverageRequest(const tOptionMap& options, bool xmlMode) {
     tAverageRequest request;
     request.xmlMode = xmlMode;
@@ -145,25 +155,16 @@ tAverageRequest ReadAverageRequest(const tOptionMap& options, bool xmlMode) {
     request.averageFile = request.directory + request.prefix + ".aver";
     request.logPath = LogPath(outputPath, RequiredOption<std::string>(options, "a-log-file"));
     request.extra = ReadExtraOutputs(options, "average");
-    ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
+    request.configurationFile = RequiredOption<std::string>(options, "configuration-file");
     return request;
 }
 
 // Loads the inputs with the loading lines; a set of fewer than two structures ends the task.
 cStructureSet LoadAverageInputs(const tAverageRequest& request, const std::vector<tStructureLinks>& structures) {
     std::cout << "Parsing the input structures..." << std::endl;
-    cStructureSet set;
-    try {
-        if (request.xmlMode)
-            LoadStructureEntries(structures, set);
-        else
-            set = LoadStructureList(request.listFile);
-    } catch (const std::exception& e) {
-        ThrowComposed(std::string("There was a problem parsing: ") + e.what());
-    }
-    ReportWarnings(set.warnings);
+    cStructureSet set = LoadTaskSet({request.xmlMode ? &structures : nullptr, request.listFile});
     std::cout << "Finished parsing the input structures." << std::endl;
-    if (set.count == 0) ThrowComposed("Error: size of the input dataset cannot be 0");
+    RequireStructures(set);
     if (set.count < 2) ThrowComposed(kTooFewStructures);
     return set;
 }
@@ -193,8 +194,7 @@ void WriteAverageFiles(const tAverageRequest& request, const tOptionMap& options
                        const MAResult& result) {
     StoreAverage(result, request.averageFile);
     const tAverageOutputs package = WriteViewingPackage(set, result, request.directory, request.prefix);
-    const double jsonThreshold =
-        options.count("a-align-threshold") ? RequiredOption<double>(options, "a-align-threshold") : 0.0;
+    const double jsonThreshold = options.count("a-align-threshold") ? AlignThreshold(options) : 0.0;
     // Only the JSON names the inputs' files; the list is read again for it alone.
     const std::vector<tStructureLinks> entries = request.xmlMode || request.extra.jsonFile.empty()
                                                      ? structures
@@ -202,18 +202,13 @@ void WriteAverageFiles(const tAverageRequest& request, const tOptionMap& options
     WriteAverageExtras(request.extra, package, {InputFilesOf(entries, set.names), &set, &result, jsonThreshold});
 }
 
-// The XML log, when one is asked for. A log that cannot be opened is reported and left out;
-// the task still succeeds.
+// The XML log, when one is asked for and can be opened.
 void WriteAverageLogFile(const tAverageRequest& request, const tOptionMap& options,
                          const std::vector<tStructureLinks>& structures, const cStructureSet& set,
                          const MAResult& result) {
-    if (request.logPath.empty()) return;
-    const std::unique_ptr<cOutputFile> log = cOutputFile::OpenOrNull(request.logPath);
-    if (!log) {
-        std::cerr << "There was a problem opening the log file " << request.logPath << "." << std::endl;
-        return;
-    }
-    const double threshold = RequiredOption<double>(options, "a-align-threshold");
+    const std::unique_ptr<cOutputFile> log = OpenTaskLog(request.logPath);
+    if (!log) return;
+    const double threshold = AlignThreshold(options);
     WriteAverageLog(log->Stream(), set, result, request.xmlMode ? &structures : nullptr, threshold);
     log->Close();
 }
@@ -222,19 +217,15 @@ void WriteAverageLogFile(const tAverageRequest& request, const tOptionMap& optio
 
 int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStructureLinks>& structures) {
     const tAverageRequest request = ReadAverageRequest(options, xmlMode);
-    if (!PrepareOutputFolders({request.averageFile, request.logPath, request.extra.jsonFile, request.extra.svgFile}))
+    if (!StartTask(request.configurationFile,
+                   {request.averageFile, request.logPath, request.extra.jsonFile, request.extra.svgFile}))
         return 1;
-    try {
+    return RunTaskSteps([&] {
         const cStructureSet set = LoadAverageInputs(request, structures);
         const MAResult result = BuildAverage(set, request.extra);
         WriteAverageFiles(request, options, structures, set, result);
         WriteAverageLogFile(request, options, structures, set, result);
-    } catch (const std::exception& e) {
-        // Every step's failure carries its whole message, usage errors of late options included.
-        std::cerr << e.what() << std::endl;
-        return 1;
-    }
-    return 0;
+    });
 }
 
 }  // namespace zelvanor

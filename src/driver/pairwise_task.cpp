@@ -13,6 +13,7 @@
 #include "driver/jmol_script.hpp"
 #include "driver/run_config.hpp"
 #include "driver/set_loading.hpp"
+#include "driver/task_frame.hpp"
 #include "structure/base_pair_annotation.hpp"
 #include "structure/message_error.hpp"
 #include "structure/output_file.hpp"
@@ -70,6 +71,8 @@ char ChainLetter(const std::string& chains) { return chains.empty() ? 'X' : chai
 }  // namespace
 
 int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStructureLinks>& structures) {
+    // Unlike the other tasks, the configuration comes before the task's own options are read,
+    // so its warnings come first.
     ApplyRunConfig(RequiredOption<std::string>(options, "configuration-file"));
 
     const bool extraSuperposition = options.count("p-extra-superposition") > 0;
@@ -98,7 +101,7 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
 
     const tExtraOutputs extra = ReadExtraOutputs(options, "pairwise");
 
-    if (!PrepareOutputFolders({base + ".jmol", logPath, extra.jsonFile})) return 1;
+    if (!StartTask("", {base + ".jmol", logPath, extra.jsonFile})) return 1;
 
     if (UsesBuiltInAnnotation(spec1.dnaFile) || UsesBuiltInAnnotation(spec2.dnaFile))
         std::cerr << kBuiltInAnnotationNote << std::endl;
@@ -107,7 +110,7 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
     const std::optional<cRNAStructure> second = Load(spec2);
     if (!second) return 1;
 
-    try {
+    return RunTaskSteps([&] {
         const tDravexParameters parameters = CurrentParameters();
         std::cout << "Starting matching..." << std::flush;
         const cStopwatch stopwatch;
@@ -136,11 +139,7 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
                                      {"", spec1.pdbFile, spec1.dnaFile, spec1.chains},
                                      {"", spec2.pdbFile, spec2.dnaFile, spec2.chains}};
         WritePairwiseExtras(extra, where, *first, *second, result);
-    } catch (const cMessageError& e) {
-        std::cerr << e.what() << std::endl;
-        return 1;
-    }
-    return 0;
+    });
 }
 
 }  // namespace zelvanor

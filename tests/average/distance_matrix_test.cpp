@@ -87,7 +87,6 @@ TEST(DistanceMatrix, ConstructionCoversEveryOrderedPairIncludingTheDiagonal) {
         EXPECT_NE(&matrix.WorkingStructure(i), set.structures[i].get());
         EXPECT_EQ(matrix.WorkingStructure(i).name, set.Structure(i).name);
         EXPECT_EQ(matrix.WorkingStructure(i).ntResidues, set.Structure(i).ntResidues);
-        EXPECT_NE(&matrix.Inputs().Structure(i), set.structures[i].get());
         for (int j = 0; j < 3; ++j) {
             tComparisonJob& job = matrix.Job(i, j);
             EXPECT_EQ(job.first, &matrix.WorkingStructure(i));
@@ -97,7 +96,6 @@ TEST(DistanceMatrix, ConstructionCoversEveryOrderedPairIncludingTheDiagonal) {
             EXPECT_EQ(job.best.score, kNoScore);  // nothing to compare
         }
     }
-    EXPECT_EQ(matrix.Inputs().names, set.names);
     // No GSSU pair distances at all: 0/0.
     EXPECT_TRUE(std::isnan(matrix.GssuDistanceLevel()));
 }
@@ -150,8 +148,6 @@ TEST(DistanceMatrix, RemoveStructureShiftsLaterEntriesUp) {
     EXPECT_EQ(matrix.Job(1, 2).name2, "3");
     // The ranks are not recomputed, but every structure keeps its own.
     EXPECT_EQ(Ranks(matrix), (std::vector<int>{before[0], before[2], before[3]}));
-    // The inputs stay whole.
-    EXPECT_EQ(matrix.Inputs().count, 4);
 }
 
 TEST(DistanceMatrix, AddStructureAppendsARowAColumnAndAZeroDiagonal) {

@@ -112,7 +112,6 @@ TEST(CreateMultiAlign, PicksTheVariantThatTheConsoleAnnounces) {
                             : dynamic_cast<MultiAlignImpl2*>(builder.get()) ? 2
                                                                             : -1;
         EXPECT_EQ(variant, c.variant) << c.algorithm;
-        EXPECT_EQ(builder->MergeCount(), 0);
     }
 }
 
@@ -134,19 +133,36 @@ protected:
         double mergedDistanceSum = 0.0;
     };
 
+    // The average task's console, also keeping the merge count and the mean merged distance
+    // it is told.
+    class cRecordingConsole : public cAverageConsole {
+    public:
+        using cAverageConsole::cAverageConsole;
+        void MergeStepDone(int done) override {
+            mergeCount = done;
+            cAverageConsole::MergeStepDone(done);
+        }
+        void AverageMerged(const std::string& mergeOrder, double meanMergedDistance) override {
+            meanMerged = meanMergedDistance;
+            cAverageConsole::AverageMerged(mergeOrder, meanMergedDistance);
+        }
+        int mergeCount = 0;
+        double meanMerged = 0.0;
+    };
+
     // The builder run with the average task's console, which shows what it tells.
     static tRun Build(int algorithm, const cStructureSet& set) {
         tRun run;
         std::ostringstream out, err;
-        cAverageConsole console(out, err, algorithm);
+        cRecordingConsole console(out, err, algorithm);
         console.AnnounceBuilder();
         ::testing::internal::CaptureStdout();
         std::unique_ptr<MultiAlign> builder = CreateMultiAlign(algorithm, &set, tBuilderSettings{}, console);
         run.result = builder->Run();
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the builder itself prints nothing";
         run.console = out.str();
-        run.mergeCount = builder->MergeCount();
-        run.mergedDistanceSum = builder->MergedDistanceSum();
+        run.mergeCount = console.mergeCount;
+        run.mergedDistanceSum = console.meanMerged * console.mergeCount;
         return run;
     }
 
