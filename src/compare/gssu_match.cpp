@@ -178,7 +178,6 @@ public:
                          int firstAnchor, int secondAnchor, double bound, cGssuPairScorer& scorer, tBest& best)
         : firstGssu_(firstGssu),
           secondGssu_(secondGssu),
-          parameters_(parameters),
           firstAnchor_(firstAnchor),
           secondAnchor_(secondAnchor),
           bound_(bound),
@@ -207,7 +206,6 @@ public:
 private:
     const cHairpin& firstGssu_;
     const cHairpin& secondGssu_;
-    const tDravexParameters& parameters_;
     int firstAnchor_;
     int secondAnchor_;
     double bound_;
