@@ -336,32 +336,6 @@ tGssuNucleotides BuildGssuNucleotides(const cRNAStructure& structure, const cHai
     return list;
 }
 
-std::pair<int, double> FindNearest(const std::vector<t3DCoords>& points, int n, const t3DCoords& point) {
-    int index = -1;
-    double best = kNoScore;
-    const int limit = std::min(n, static_cast<int>(points.size()));
-    for (int i = 0; i < limit; ++i) {
-        const double d = Distance(points[i], point);
-        if (d < best) {
-            best = d;
-            index = i;
-        }
-    }
-    return {index, best};
-}
-
-tSuperpositionResult EvaluateCandidate(const cRNAStructure& first, const cHairpin& firstGssu,
-                                       const cRNAStructure& second, const cHairpin& secondGssu,
-                                       const tDravexParameters& parameters, const std::array<PairResiude, 3>& t1,
-                                       const std::array<PairResiude, 3>& t2, double bound) {
-    cGssuPairScorer scorer(first, firstGssu, second, secondGssu, parameters);
-    tBest best;
-    best.t1 = {&t1[0], &t1[1], &t1[2]};
-    best.t2 = {&t2[0], &t2[1], &t2[2]};
-    best.fit = scorer.Evaluate(best.t1, best.t2, bound);
-    return ToResult(best);
-}
-
 tSuperpositionResult CompareGssuPair(const cRNAStructure& first, const cHairpin& firstGssu,
                                      const cRNAStructure& second, const cHairpin& secondGssu,
                                      const tDravexParameters& parameters, double bound) {

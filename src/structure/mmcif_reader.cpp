@@ -181,7 +181,7 @@ private:
 
 }  // namespace
 
-void ReadMmcif(std::string_view text, const std::string& path, cPdbStructure& structure) {
+tMmcifAtoms ReadMmcifAtoms(std::string_view text, const std::string& path) {
     cAtomSiteRows rows(path);
     tParsedText document(rows);
     try {
@@ -193,15 +193,24 @@ void ReadMmcif(std::string_view text, const std::string& path, cPdbStructure& st
     }
     if (document.blocks.empty()) Fail(path, "it holds no data block.");
     cif::Block& block = document.blocks[0];
-    structure.name = PdbIdCode(block);
-    if (!ReadAtomTable(block, path, rows)) return;
+    tMmcifAtoms read;
+    read.pdbIdCode = PdbIdCode(block);
+    if (!ReadAtomTable(block, path, rows)) return read;
 
-    std::deque<tSiteAtom>& atoms = rows.Atoms();
-    const cChainIds chains(atoms, path);
-    structure.chainNames = chains.Names();
-    std::vector<cModelBuilder> builders(rows.ModelNumbers().size());
-    for (tSiteAtom& site : atoms) {
-        site.atom.chainId = chains.IdOf(site.chainName);
+    const cChainIds chains(rows.Atoms(), path);
+    read.chainNames = chains.Names();
+    for (tSiteAtom& site : rows.Atoms()) site.atom.chainId = chains.IdOf(site.chainName);
+    read.atoms = std::move(rows.Atoms());
+    read.modelNumbers = rows.ModelNumbers();
+    return read;
+}
+
+void ReadMmcif(std::string_view text, const std::string& path, cPdbStructure& structure) {
+    tMmcifAtoms read = ReadMmcifAtoms(text, path);
+    structure.name = read.pdbIdCode;
+    structure.chainNames = read.chainNames;
+    std::vector<cModelBuilder> builders(read.modelNumbers.size());
+    for (tSiteAtom& site : read.atoms) {
         cModelBuilder& builder = builders[site.model];
         if (builder.Accepts(site.atom.altLoc)) builder.Add(std::move(site.atom));
     }

@@ -232,5 +232,60 @@ TEST(MmcifInput, DamagedFilesStopTheRunWithTheirName) {
     }
 }
 
+// The built-in annotation of an mmCIF file (`--annotate`, and a 3DNA entry "-") gives the
+// block of its PDB original; with chains renamed AA and BB, the block names them so.
+TEST(MmcifInput, BuiltInAnnotationReadsMmcifAsItsPdbOriginal) {
+    cScratchDir dir;
+    // The annotation text without its "File name:" line, which names the input.
+    const auto annotation = [&](const fs::path& input) {
+        const auto run = RunZelvanor("--annotate " + Quoted(input), dir.Path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        return std::regex_replace(run.out, std::regex("File name: [^\n]*\n"), "");
+    };
+    for (const char* stem : {"rp01/1_solution_0_rpr", "rp01/1_bujnicki_1_rpr", "rp14_free/14_solution_free_0_rpr",
+                             "rp21/21_solution_2_rpr", "rp21/21_3dRNA_1_rpr"}) {
+        SCOPED_TRACE(stem);
+        const fs::path pdb = kExamples / "puzzles" / (std::string(stem) + ".pdb");
+        const std::string expected = annotation(pdb);
+        ASSERT_NE(expected.find("Number of base-pairs: "), std::string::npos);
+        ASSERT_EQ(expected.find("Number of base-pairs: 0\n"), std::string::npos);
+        EXPECT_EQ(annotation(kConverted / (pdb.stem().string() + ".cif.gz")), expected);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(WriteRenamedSolution(dir));
+    std::string renamed = annotation(kRp01 / "1_solution_0_rpr.pdb");
+    renamed = std::regex_replace(renamed, std::regex("\\.>([AB]):"), ">$1$1:");
+    renamed = std::regex_replace(renamed, std::regex(":([AB])<\\."), ":$1$1<");
+    EXPECT_EQ(annotation(dir / "long.cif"), renamed);
+
+    // A structure without a 3DNA file, in a pairwise run.
+    const fs::path pdb = kRp01 / "1_solution_0_rpr.pdb";
+    const tOutputs expected = RunPair(pdb, "-", kModel, kModelDna, "AB", "AB", dir);
+    ASSERT_EQ(expected.status, 0) << expected.console;
+    ExpectSame(RunPair(kConverted / "1_solution_0_rpr.cif.gz", "-", kModel, kModelDna, "AB", "AB", dir), expected);
+    ExpectSame(RunPair(dir / "long.cif", "-", kModel, kModelDna, "AA,BB", "AB", dir), expected);
+}
+// The XML log and the JSON results of a comparison name the chains AA and BB of the renamed
+// rp01 solution by those names, where the PDB original's show A and B.
+TEST(MmcifInput, LogsNameLongChainsAsTheFileDoes) {
+    cScratchDir dir;
+    ASSERT_NO_FATAL_FAILURE(WriteRenamedSolution(dir));
+    // The log without its time record; chain names renamed as in the mmCIF file when asked.
+    const auto log = [&](const fs::path& structure, const fs::path& dna, const std::string& chains, bool rename) {
+        const tOutputs run =
+            RunPair(structure, dna, structure, dna, chains, chains, dir, "--p-log-file pair.xml --json pair.json");
+        EXPECT_EQ(run.status, 0) << run.console;
+        std::string text = std::regex_replace(ReadFile(dir / "pair.xml"), std::regex("<time [^>]*>"), "");
+        if (rename) text = std::regex_replace(text, std::regex("([>;:\\]])([AB])-([0-9])"), "$1$2$2-$3");
+        return text;
+    };
+    const std::string expected = log(kRp01 / "1_solution_0_rpr.pdb", kRp01 / "1_solution_0_rpr.out", "AB", true);
+    ASSERT_NE(expected.find("<stem1>AA-1;AA-2;"), std::string::npos) << expected;
+    EXPECT_EQ(log(dir / "long.cif", dir / "long.out", "AA,BB", false), expected);
+    const std::string json = ReadFile(dir / "pair.json");
+    EXPECT_NE(json.find(R"("chain": "BB")"), std::string::npos) << json.substr(0, 2000);
+    EXPECT_EQ(json.find(R"("chain": "B")"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zelvanor
