@@ -12,8 +12,8 @@
 #   - the 16S rRNA is compared with its perturbed copy in the same way.
 # Then reading the 16S rRNA is timed: whole pairwise runs of the 16S against its perturbed copy,
 # both given in one form and both cut to residues 1-20 by ranges (applied after the whole file
-# is read), so that reading the two files is most of the run; best of REPEATS (default 5) runs
-# per form.
+# is read); best of REPEATS (default 5) runs per form. When the benchmarks are built, reading
+# alone is timed as well (zelvanor_read_timing: median of 15 reads of each form, in turn).
 #
 # usage: bench/formats.sh <build-dir>
 set -euo pipefail
@@ -128,7 +128,7 @@ best_time() {
     local start=${EPOCHREALTIME/./}
     "$exe" -p --p-input-pdb1 "$first" --p-input-3dna1 "$large/4ybb_16S_rRNA_chainA.out" --p-input-chain1 A \
       --p-input-pdb2 "$second" --p-input-3dna2 "$large/derived_4ybb_16S_perturbed_sigma1.5.out" --p-input-chain2 A \
-      --p-ranges1 A-1:A-20 --p-ranges2 A-1:A-20 --p-output-path "$work" --p-output-file-prefix timing > /dev/null
+      --p-ranges1 A-1:A-20 --p-ranges2 A-1:A-20 --p-output-path "$work" --p-output-file-prefix timing > /dev/null 2>&1
     local elapsed=$((${EPOCHREALTIME/./} - start))
     if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
   done
@@ -139,3 +139,13 @@ echo "16S rRNA pair (1533 nt each, 32908 atoms each), pairwise run of residues 1
 for form in pdb cif cif.gz pdb.gz; do
   printf '  %-7s %s s\n' "$form" "$(best_time "$form")"
 done
+
+# Reading alone, the four forms in turn in one process (zelvanor_read_timing, built with the
+# benchmarks).
+reader="$build/bench/zelvanor_read_timing"
+if [ -x "$reader" ]; then
+  echo "reading the 16S rRNA alone, each form read in turn:"
+  (cd "$work/$large_rel" && cp "$large/4ybb_16S_rRNA_chainA.pdb" . &&
+    REPEATS=15 "$reader" 4ybb_16S_rRNA_chainA.pdb 4ybb_16S_rRNA_chainA.cif 4ybb_16S_rRNA_chainA.cif.gz \
+      4ybb_16S_rRNA_chainA.pdb.gz) | sed 's/^/  /'
+fi

@@ -10,7 +10,10 @@ namespace zelvanor {
 
 namespace {
 
-std::string AtomName(const tPdbAtom& atom) { return std::string(1, atom.chainId) + "-" + atom.residueNumber; }
+// The chain as the structure's file names it.
+std::string AtomName(const tPdbAtom& atom, const cChainNames& names) {
+    return names.RealName(atom.chainId) + "-" + atom.residueNumber;
+}
 
 std::vector<t3DCoords> Place(const std::vector<tPdbAtom>& atoms, const tMatrix3& rotation, const t3DCoords& translation) {
     std::vector<t3DCoords> placed;
@@ -19,24 +22,29 @@ std::vector<t3DCoords> Place(const std::vector<tPdbAtom>& atoms, const tMatrix3&
     return placed;
 }
 
+// The representative atoms of one structure where they are placed, and its chain names.
+struct tPlacedAtoms {
+    const std::vector<tPdbAtom>& atoms;
+    const std::vector<t3DCoords>& points;
+    const cChainNames& names;
+};
+
 // For every own point, its nearest other point (the first one on ties).
-std::vector<tNearestNeighbour> NearestNeighbours(const std::vector<tPdbAtom>& ownAtoms,
-                                                 const std::vector<t3DCoords>& ownPoints,
-                                                 const std::vector<tPdbAtom>& otherAtoms,
-                                                 const std::vector<t3DCoords>& otherPoints) {
+std::vector<tNearestNeighbour> NearestNeighbours(const tPlacedAtoms& own, const tPlacedAtoms& other) {
     std::vector<tNearestNeighbour> set;
-    set.reserve(ownAtoms.size());
-    for (std::size_t k = 0; k < ownPoints.size(); ++k) {
+    set.reserve(own.atoms.size());
+    for (std::size_t k = 0; k < own.points.size(); ++k) {
         double best = kNoScore;
         int index = -1;
-        for (std::size_t m = 0; m < otherPoints.size(); ++m) {
-            const double d = Distance(ownPoints[k], otherPoints[m]);
+        for (std::size_t m = 0; m < other.points.size(); ++m) {
+            const double d = Distance(own.points[k], other.points[m]);
             if (d < best) {
                 best = d;
                 index = static_cast<int>(m);
             }
         }
-        if (index >= 0) set.push_back({{AtomName(ownAtoms[k]), AtomName(otherAtoms[index])}, best});
+        if (index >= 0)
+            set.push_back({{AtomName(own.atoms[k], own.names), AtomName(other.atoms[index], other.names)}, best});
     }
     return set;
 }
@@ -89,8 +97,10 @@ void FinishComparison(const cRNAStructure& first, const cRNAStructure& second, t
         }
     }
 
-    result.nnSets[0] = NearestNeighbours(atomsA, pointsA, atomsB, placed);
-    result.nnSets[1] = NearestNeighbours(atomsB, placed, atomsA, pointsA);
+    const tPlacedAtoms firstPlaced{atomsA, pointsA, first.chainNames};
+    const tPlacedAtoms secondPlaced{atomsB, placed, second.chainNames};
+    result.nnSets[0] = NearestNeighbours(firstPlaced, secondPlaced);
+    result.nnSets[1] = NearestNeighbours(secondPlaced, firstPlaced);
 }
 
 }  // namespace zelvanor

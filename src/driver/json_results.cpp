@@ -37,9 +37,9 @@ tJson StructureJson(const tInputFiles& files, const cRNAStructure& structure) {
     return json;
 }
 
-tJson ResidueJson(const tPdbAtom& atom) {
+tJson ResidueJson(const tPdbAtom& atom, const cChainNames& names) {
     tJson json;
-    json["chain"] = std::string(1, atom.chainId);
+    json["chain"] = names.RealName(atom.chainId);
     json["number"] = atom.residueNumber;
     json["insertion_code"] = atom.insertionCode == ' ' ? std::string() : std::string(1, atom.insertionCode);
     json["name"] = atom.residueName;
@@ -79,9 +79,10 @@ tJson ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& fi
     tJson residues = tJson::array();
     for (std::size_t i = 0; i < atoms1.size(); ++i) {
         tJson row;
-        row["first"] = ResidueJson(atoms1[i]);
+        row["first"] = ResidueJson(atoms1[i], first.chainNames);
         const auto [nearest, distance] = agreement.nearestOfFirst[i];
-        row["second"] = nearest < 0 ? tJson(nullptr) : ResidueJson(atoms2[static_cast<std::size_t>(nearest)]);
+        row["second"] =
+            nearest < 0 ? tJson(nullptr) : ResidueJson(atoms2[static_cast<std::size_t>(nearest)], second.chainNames);
         row["distance"] = nearest < 0 ? tJson(nullptr) : Number(distance);
         row["mutual"] = static_cast<bool>(mutual[i]);
         residues.push_back(std::move(row));

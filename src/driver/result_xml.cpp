@@ -42,14 +42,28 @@ std::string DurationText(const tTimestamp& start, const tTimestamp& end) {
     return boost::posix_time::to_simple_string(end - start);
 }
 
-std::string ChainText(const std::string& override, const std::string& own) { return override.empty() ? own : override; }
+// How the log names the chains of one structure: all by the override when there is one (the
+// average structure's chain), otherwise by the names the structure's file gives them.
+class cChainLabels {
+public:
+    cChainLabels(const std::string& override, const cChainNames& names) : override_(override), names_(names) {}
 
-std::string ResidueLabel(const PairResiude& residue, const std::string& override) {
-    return ChainText(override, residue.chain) + "-" + residue.number;
+    std::string Of(const std::string& chain) const {
+        if (!override_.empty()) return override_;
+        return chain.size() == 1 ? names_.RealName(chain[0]) : chain;
+    }
+
+private:
+    const std::string& override_;
+    const cChainNames& names_;
+};
+
+std::string ResidueLabel(const PairResiude& residue, const cChainLabels& labels) {
+    return labels.Of(residue.chain) + "-" + residue.number;
 }
 
-std::string AtomLabel(const tPdbAtom& atom, const std::string& override) {
-    return ChainText(override, std::string(1, atom.chainId)) + "-" + atom.residueNumber;
+std::string AtomLabel(const tPdbAtom& atom, const cChainLabels& labels) {
+    return labels.Of(std::string(1, atom.chainId)) + "-" + atom.residueNumber;
 }
 
 void AppendJoined(std::string& text, const std::string& item) {
@@ -84,58 +98,58 @@ private:
     tXmlDocument& doc_;
 };
 
-std::string StemFirstText(const cHairpin& gssu, const std::string& override) {
+std::string StemFirstText(const cHairpin& gssu, const cChainLabels& labels) {
     std::string text;
     const auto& pairs = gssu.stem.pairs;
     for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
-        if (it->first.residueIndex != -1) AppendJoined(text, ResidueLabel(it->first, override));
+        if (it->first.residueIndex != -1) AppendJoined(text, ResidueLabel(it->first, labels));
     return text;
 }
 
-std::string HeadText(const cHairpin& gssu, const std::string& override) {
+std::string HeadText(const cHairpin& gssu, const cChainLabels& labels) {
     std::string text;
-    for (const tPair& entry : gssu.head.pairs) AppendJoined(text, ResidueLabel(entry.first, override));
+    for (const tPair& entry : gssu.head.pairs) AppendJoined(text, ResidueLabel(entry.first, labels));
     return text;
 }
 
-std::string StemSecondText(const cHairpin& gssu, const std::string& override) {
+std::string StemSecondText(const cHairpin& gssu, const cChainLabels& labels) {
     std::string text;
     for (const tPair& entry : gssu.stem.pairs)
-        if (entry.second.residueIndex != -1) AppendJoined(text, ResidueLabel(entry.second, override));
+        if (entry.second.residueIndex != -1) AppendJoined(text, ResidueLabel(entry.second, labels));
     return text;
 }
 
 void AddGssuList(cXmlBuilder& xml, tXmlNode* parent, int which, const cRNAStructure& structure,
-                 const std::string& override) {
+                 const cChainLabels& labels) {
     tXmlNode* list = xml.Element("GSSUs" + std::to_string(which));
     for (std::size_t i = 0; i < structure.gssus.size(); ++i) {
         const cHairpin& gssu = structure.gssus[i];
         tXmlNode* node = xml.Element("GSSU" + std::to_string(i + 1));
-        xml.TextElement(node, "stem1", StemFirstText(gssu, override));
-        xml.TextElement(node, "head", HeadText(gssu, override));
-        xml.TextElement(node, "stem2", StemSecondText(gssu, override));
+        xml.TextElement(node, "stem1", StemFirstText(gssu, labels));
+        xml.TextElement(node, "head", HeadText(gssu, labels));
+        xml.TextElement(node, "stem2", StemSecondText(gssu, labels));
         list->append_node(node);
     }
     parent->append_node(list);
 }
 
-std::string CoordinatesText(const std::vector<tPdbAtom>& atoms, const std::string& override) {
+std::string CoordinatesText(const std::vector<tPdbAtom>& atoms, const cChainLabels& labels) {
     std::string text;
     for (const tPdbAtom& atom : atoms)
-        text += AtomLabel(atom, override) + "-" + boost::algorithm::trim_copy(atom.residueName) + "[" +
+        text += AtomLabel(atom, labels) + "-" + boost::algorithm::trim_copy(atom.residueName) + "[" +
                 Number(atom.coords.x) + ";" + Number(atom.coords.y) + ";" + Number(atom.coords.z) + "]";
     return text;
 }
 
 std::string TripletText(const tSuperpositionResult& result, const cRNAStructure& first, const cRNAStructure& second,
-                        const std::string& firstOverride, const std::string& secondOverride) {
+                        const cChainLabels& labels1, const cChainLabels& labels2) {
     std::string text;
     for (std::size_t i = 0; i < result.triplet.size(); ++i) {
         try {
             const tPdbAtom atom1 = first.GetNtResidue(result.triplet[i].first);
             const tPdbAtom atom2 = second.GetNtResidue(result.triplet[i].second);
             if (i > 0) text += ";";
-            text += AtomLabel(atom1, firstOverride) + ":" + AtomLabel(atom2, secondOverride);
+            text += AtomLabel(atom1, labels1) + ":" + AtomLabel(atom2, labels2);
         } catch (const cMessageError&) {
             text += "none";
         }
@@ -149,6 +163,8 @@ std::string BuildResultXml(const std::string& fileName, tSuperpositionResult res
                            const cRNAStructure& second, const std::string& id1, const std::string& id2,
                            const std::string& firstChainOverride, const std::string& secondChainOverride,
                            std::vector<std::vector<int>>& alignmentCollector, double alignmentThreshold) {
+    const cChainLabels labels1(firstChainOverride, first.chainNames);
+    const cChainLabels labels2(secondChainOverride, second.chainNames);
     const std::vector<tPdbAtom> atoms1 = first.GetAllNtResidues();
     std::vector<tPdbAtom> atoms2 = second.GetAllNtResidues();
     for (tPdbAtom& atom : atoms2) atom.Transform(result.rotation, result.translation);
@@ -183,8 +199,8 @@ std::string BuildResultXml(const std::string& fileName, tSuperpositionResult res
     meta->append_node(size);
 
     tXmlNode* gssus = xml.Element("GSSUs");
-    AddGssuList(xml, gssus, 1, first, firstChainOverride);
-    AddGssuList(xml, gssus, 2, second, secondChainOverride);
+    AddGssuList(xml, gssus, 1, first, labels1);
+    AddGssuList(xml, gssus, 2, second, labels2);
     meta->append_node(gssus);
     root->append_node(meta);
 
@@ -211,22 +227,21 @@ std::string BuildResultXml(const std::string& fileName, tSuperpositionResult res
 
     std::string mutual;
     for (const auto& [i, j] : agreement.mutualPairs)
-        AppendJoined(mutual, AtomLabel(atoms1[i], firstChainOverride) + "_" + atoms1[i].insertionCode + ";" +
-                                 AtomLabel(atoms2[j], secondChainOverride) + "_" + atoms2[j].insertionCode);
+        AppendJoined(mutual, AtomLabel(atoms1[i], labels1) + "_" + atoms1[i].insertionCode + ";" +
+                                 AtomLabel(atoms2[j], labels2) + "_" + atoms2[j].insertionCode);
     xml.TextElement(resultNode, "mutualNNSet", mutual);
     xml.TextElement(resultNode, "RMSD", Number(agreement.rmsd));
     xml.TextElement(resultNode, "cnt_aligned_nucleotides", std::to_string(agreement.aligned));
     xml.TextElement(resultNode, "cnt_exact_based_matches", std::to_string(agreement.exact));
     xml.TextElement(resultNode, "PSI", Number(static_cast<double>(agreement.aligned) / smaller));
     xml.TextElement(resultNode, "PID", Number(static_cast<double>(agreement.exact) / smaller));
-    xml.TextElement(resultNode, "superposed_representative_coordinates1", CoordinatesText(atoms1, firstChainOverride));
-    xml.TextElement(resultNode, "superposed_representative_coordinates2", CoordinatesText(atoms2, secondChainOverride));
+    xml.TextElement(resultNode, "superposed_representative_coordinates1", CoordinatesText(atoms1, labels1));
+    xml.TextElement(resultNode, "superposed_representative_coordinates2", CoordinatesText(atoms2, labels2));
 
     std::string aligned;
     for (const auto& [i, j] : result.alignedGssus) AppendJoined(aligned, std::to_string(i + 1) + "-" + std::to_string(j + 1));
     xml.TextElement(resultNode, "aligned_GSSUs", aligned);
-    xml.TextElement(resultNode, "superposition_triplet",
-                    TripletText(result, first, second, firstChainOverride, secondChainOverride));
+    xml.TextElement(resultNode, "superposition_triplet", TripletText(result, first, second, labels1, labels2));
     root->append_node(resultNode);
 
     std::string text;

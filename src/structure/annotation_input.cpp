@@ -122,6 +122,30 @@ std::string NormalisedAtomName(std::string_view field) {
     return n;
 }
 
+bool AddAnnotationAtom(std::vector<tAnnotationResidue>& residues, const tAnnotationAtomFields& fields) {
+    const std::string residueName = RightJustified(text::Upper(std::string(fields.residue.substr(0, 3))));
+    if (residueName == "   ") return false;
+    tAnnotationAtom atom;
+    atom.name = NormalisedAtomName(text::Upper(std::string(fields.name)));
+    atom.element = ElementOfName(atom.name);
+    atom.covalentRadius = CovalentRadius(atom.element);
+    atom.position = fields.position;
+    const int number = LeadingInteger(fields.number, 9999);
+
+    if (residues.empty() || residues.back().name != residueName || residues.back().chain != fields.chain ||
+        residues.back().number != number || residues.back().insertion != fields.insertion) {
+        tAnnotationResidue residue;
+        residue.name = residueName;
+        residue.chain = fields.chain;
+        residue.number = number;
+        residue.insertion = fields.insertion;
+        residue.model = fields.model;
+        residues.push_back(std::move(residue));
+    }
+    residues.back().atoms.push_back(std::move(atom));
+    return true;
+}
+
 std::vector<tAnnotationResidue> ReadAnnotationResidues(std::istream& in, std::string_view chains) {
     std::vector<tAnnotationResidue> residues;
     int model = 0;
@@ -137,34 +161,24 @@ std::vector<tAnnotationResidue> ReadAnnotationResidues(std::istream& in, std::st
             continue;
         }
         if (upper.size() < 52 || !(text::StartsWith(upper, "ATOM") || text::StartsWith(upper, "HETATM"))) continue;
-        const char altLoc = Column(upper, 17);
-        if (altLoc != ' ' && altLoc != 'A' && altLoc != '1') continue;
+        if (!IsAnnotatedAltLoc(Column(upper, 17))) continue;
         const char chain = Column(line, 22);
         if (!chains.empty() && chains.find(chain) == std::string_view::npos) continue;
 
-        tAnnotationAtom atom;
-        atom.name = NormalisedAtomName(Columns(upper, 13, 16));
-        atom.element = ElementOfName(atom.name);
-        atom.covalentRadius = CovalentRadius(atom.element);
-        atom.position = {text::ToDouble(Columns(upper, 31, 38)), text::ToDouble(Columns(upper, 39, 46)),
-                         text::ToDouble(Columns(upper, 47, 54))};
-        const std::string residueName = RightJustified(Columns(upper, 18, 20));
-        if (residueName == "   ")
+        const std::string name = Columns(upper, 13, 16);
+        const std::string residue = Columns(upper, 18, 20);
+        const std::string number = Columns(upper, 23, 26);
+        const tAnnotationAtomFields fields{
+            name,
+            residue,
+            chain,
+            number,
+            Column(upper, 27),
+            {text::ToDouble(Columns(upper, 31, 38)), text::ToDouble(Columns(upper, 39, 46)),
+             text::ToDouble(Columns(upper, 47, 54))},
+            model};
+        if (!AddAnnotationAtom(residues, fields))
             ThrowComposed("line " + std::to_string(lineNumber) + " is an atom without a residue name");
-        const int number = LeadingInteger(Columns(upper, 23, 26), 9999);
-        const char insertion = Column(upper, 27);
-
-        if (residues.empty() || residues.back().name != residueName || residues.back().chain != chain ||
-            residues.back().number != number || residues.back().insertion != insertion) {
-            tAnnotationResidue residue;
-            residue.name = residueName;
-            residue.chain = chain;
-            residue.number = number;
-            residue.insertion = insertion;
-            residue.model = model;
-            residues.push_back(std::move(residue));
-        }
-        residues.back().atoms.push_back(std::move(atom));
     }
     return residues;
 }

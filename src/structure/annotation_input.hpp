@@ -35,6 +35,25 @@ struct tAnnotationResidue {
     int FindAtom(std::string_view atomName) const;
 };
 
+// One atom record in the fields the annotation reads from it: those of a PDB atom line.
+struct tAnnotationAtomFields {
+    std::string_view name;     // the four-column name field
+    std::string_view residue;  // the residue name; three characters count
+    char chain = ' ';
+    std::string_view number;  // the residue number field
+    char insertion = ' ';
+    t3DCoords position;
+    int model = 0;
+};
+
+// Adds an atom, starting a new residue when its residue name, chain, number or insertion code
+// differ from the last atom's. False, and nothing added, for an atom without a residue name.
+bool AddAnnotationAtom(std::vector<tAnnotationResidue>& residues, const tAnnotationAtomFields& fields);
+
+// Whether the annotation keeps an atom with this alternate location (upper case): blank, A
+// or 1.
+inline bool IsAnnotatedAltLoc(char altLoc) { return altLoc == ' ' || altLoc == 'A' || altLoc == '1'; }
+
 // Reads atom lines up to the first line starting with END (so only the first model), keeping
 // alternate locations blank, A and 1; with a non-empty chain list only those chains. A
 // problem throws cMessageError naming the line.

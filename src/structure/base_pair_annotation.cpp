@@ -1,5 +1,6 @@
 #include "structure/base_pair_annotation.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "structure/base_frames.hpp"
 #include "structure/helix_order.hpp"
 #include "structure/message_error.hpp"
+#include "structure/mmcif_reader.hpp"
 #include "structure/pair_classification.hpp"
 #include "structure/pair_test.hpp"
 #include "structure/structure_file.hpp"
@@ -110,7 +112,17 @@ std::string NumberField(int number) {
     return Dotted(buffer);
 }
 
-char ChainField(char chain) { return chain == ' ' ? '-' : chain; }
+// The model field with the chain on its side of the pair: ">A:" after the model (first
+// residue) or ":A<" before it (second). A chain name of more characters takes the place of
+// the model field's leading dots, so that the columns stay put.
+std::string ChainAndModel(const tAnnotationResidue& residue, const cChainNames& names, bool first) {
+    std::string chain = names.RealName(residue.chain);
+    if (chain.size() == 1 && chain[0] == ' ') chain = "-";
+    std::string model = ModelField(residue.model);
+    const std::size_t dots = std::min(chain.size() - 1, model.find_first_not_of('.'));
+    model.erase(0, std::min(dots, model.size()));
+    return first ? model + ">" + chain + ":" : ":" + chain + "<" + model;
+}
 char InsertionField(char insertion) { return insertion == ' ' ? '_' : insertion; }
 
 // Helix column characters from the marks: '+' isolated pair, 'x' last pair before a helix
@@ -145,7 +157,7 @@ struct tPrintedPair {
 };
 
 tPrintedPair PrintPair(int number, const tAnnotationResidue& r1, const tBaseFrame& b1, const tAnnotationResidue& r2,
-                       const tBaseFrame& b2, char helix) {
+                       const tBaseFrame& b2, char helix, const cChainNames& names) {
     tBaseFrame one = b1, two = b2;
     FitFrame(r1, one);
     FitFrame(r2, two);
@@ -162,18 +174,38 @@ tPrintedPair PrintPair(int number, const tAnnotationResidue& r1, const tBaseFram
     }
     const std::string type{'-', watsonCrick == 2 ? '-' : '*', watsonCrick >= 1 ? '-' : '*', zdir, '-'};
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%4d   (%5.3f) %s>%c:%s%c:[%s]%c%s%c[%s]:%s%c:%c<%s (%5.3f)     %c", number,
-                  one.rms, ModelField(r1.model).c_str(), ChainField(r1.chain), NumberField(r1.number).c_str(),
-                  InsertionField(r1.insertion), Dotted(r1.name).c_str(), one.letter, type.c_str(), two.letter,
-                  Dotted(r2.name).c_str(), NumberField(r2.number).c_str(), InsertionField(r2.insertion),
-                  ChainField(r2.chain), ModelField(r2.model).c_str(), two.rms, helix);
+    std::snprintf(buffer, sizeof buffer, "%4d   (%5.3f) %s%s%c:[%s]%c%s%c[%s]:%s%c%s (%5.3f)     %c", number, one.rms,
+                  ChainAndModel(r1, names, true).c_str(), NumberField(r1.number).c_str(), InsertionField(r1.insertion),
+                  Dotted(r1.name).c_str(), one.letter, type.c_str(), two.letter, Dotted(r2.name).c_str(),
+                  NumberField(r2.number).c_str(), InsertionField(r2.insertion), ChainAndModel(r2, names, false).c_str(),
+                  two.rms, helix);
     return {buffer, watsonCrick};
 }
 
-}  // namespace
+// The residues of the first model of an mmCIF text, as the annotation reads a PDB version of
+// it, in the chains the chains text selects.
+std::vector<tAnnotationResidue> MmcifResidues(const tMmcifAtoms& read, const std::string& chains,
+                                              const std::string& path) {
+    const std::string ids = chains.empty() ? std::string() : read.chainNames.SelectedIds(chains, path);
+    // A PDB file gives model numbers only to files of several models.
+    const int model = read.modelNumbers.size() > 1 ? text::ToInt(read.modelNumbers[0]) : 0;
+    std::vector<tAnnotationResidue> residues;
+    std::size_t record = 0;
+    for (const tSiteAtom& site : read.atoms) {
+        ++record;
+        const tPdbAtom& atom = site.atom;
+        if (site.model != 0 || !IsAnnotatedAltLoc(text::Upper(atom.altLoc))) continue;
+        if (!chains.empty() && ids.find(atom.chainId) == std::string::npos) continue;
+        const tAnnotationAtomFields fields{atom.atomName,      atom.residueName, atom.chainId, atom.residueNumber,
+                                           atom.insertionCode, atom.coords,      model};
+        if (!AddAnnotationAtom(residues, fields))
+            ThrowComposed("atom record " + std::to_string(record) + " is an atom without a residue name");
+    }
+    return residues;
+}
 
-std::string AnnotateBasePairs(std::istream& pdb, std::string_view chains) {
-    std::vector<tAnnotationResidue> residues = ReadAnnotationResidues(pdb, chains);
+// The base-pair block of the residues; chains are named by their real names.
+std::string AnnotateResidues(std::vector<tAnnotationResidue> residues, const cChainNames& names) {
     const std::vector<tBaseFrame> bases = FitBaseFrames(residues);
     const cPairTester tester(residues, bases);
     const cPairCandidates candidates(bases, tester);
@@ -198,7 +230,7 @@ std::string AnnotateBasePairs(std::istream& pdb, std::string_view chains) {
         const tBaseFrame& b1 = bases[swapped ? pair.base2 : pair.base1];
         const tBaseFrame& b2 = bases[swapped ? pair.base1 : pair.base2];
         const tPrintedPair printed =
-            PrintPair(static_cast<int>(k) + 1, residues[b1.residue], b1, residues[b2.residue], b2, helix[k]);
+            PrintPair(static_cast<int>(k) + 1, residues[b1.residue], b1, residues[b2.residue], b2, helix[k], names);
         block += printed.line + "\n";
         nonCanonical += printed.watsonCrick != 2;
         other += printed.watsonCrick == 0;
@@ -211,18 +243,29 @@ std::string AnnotateBasePairs(std::istream& pdb, std::string_view chains) {
     return block;
 }
 
+}  // namespace
+
+std::string AnnotateBasePairs(std::istream& pdb, std::string_view chains) {
+    return AnnotateResidues(ReadAnnotationResidues(pdb, chains), cChainNames());
+}
+
 std::string AnnotateBasePairFile(const std::string& pdbPath, std::string_view chains) {
     std::ifstream in(pdbPath, std::ios::binary);
     if (!in.is_open()) ThrowComposed(pdbPath + " could not be opened.");
-    // The annotation follows the PDB column rules; an mmCIF file read by them would give
-    // wrong pairs without a word, so it is refused instead.
-    std::istringstream text(structure_file::IsGzipped(in) ? structure_file::ReadGzipped(pdbPath)
-                                                           : structure_file::ReadAll(in));
-    if (structure_file::IsMmcif(text))
-        ThrowComposed(pdbPath + ": the built-in base-pair annotation reads PDB files only; give the 3DNA output "
-                                "for this mmCIF file, or annotate a PDB version of it.");
+    const std::string text =
+        structure_file::IsGzipped(in) ? structure_file::ReadGzipped(pdbPath) : structure_file::ReadAll(in);
+    if (structure_file::IsMmcif(text)) {
+        // Read by the mmCIF reader, whose messages name the file.
+        const tMmcifAtoms read = ReadMmcifAtoms(text, pdbPath);
+        try {
+            return AnnotateResidues(MmcifResidues(read, std::string(chains), pdbPath), read.chainNames);
+        } catch (const cMessageError& e) {
+            ThrowComposed(pdbPath + ": " + e.what());
+        }
+    }
     try {
-        return AnnotateBasePairs(text, chains);
+        std::istringstream lines(text);
+        return AnnotateBasePairs(lines, chains);
     } catch (const cMessageError& e) {
         ThrowComposed(pdbPath + ": " + e.what());
     }

@@ -37,35 +37,45 @@ std::string cChainNames::IdText(const std::string& realName) const {
     return id ? std::string(1, *id) : std::string();
 }
 
-std::string cChainNames::SelectedIds(const std::string& chains, const std::string& path) const {
-    const auto idOf = [&](const std::string& name) { return IdText(name); };
+std::string cChainNames::SelectionName(char id) const {
+    const std::string name = RealName(id);
+    return name.size() > 1 ? name : std::string(1, text::Upper(id));
+}
 
+std::vector<std::string> cChainNames::ListedNames(const std::string& chains) const {
+    std::vector<std::string> names;
     if (chains.find(',') == std::string::npos) {
-        if (realNames_.empty()) return chains;
-        // Characters that are one-character chain names keep their meaning; the others,
-        // including the ids given to longer names, select nothing.
-        std::string ids;
-        for (char c : chains) ids += idOf(std::string(1, c));
-        if (ids.empty()) ids = idOf(text::Trim(chains));
-        return ids;
+        const bool characters = realNames_.empty() || std::any_of(chains.begin(), chains.end(), [&](char c) {
+                                    return Find(std::string(1, c)).has_value();
+                                });
+        if (characters)
+            for (char c : chains) names.emplace_back(1, c);
+        else if (!text::Trim(chains).empty())
+            names.push_back(text::Trim(chains));
+        return names;
     }
-
-    std::string ids;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = std::min(chains.find(',', start), chains.size());
-        const std::string name = text::Trim(std::string_view(chains).substr(start, comma - start));
-        if (!name.empty()) {
-            const std::string id = idOf(name);
-            if (id.size() != 1 && name.size() > 1) {
-                ThrowComposed("The chain " + name + " named in the chains text \"" + chains + "\" is not in " + path +
-                              (realNames_.empty() ? std::string(".") : "; its chains are " + ListOf(realNames_) + ".") +
-                              " Name chains as the file does.");
-            }
-            ids += id;
-        }
+        std::string name = text::Trim(std::string_view(chains).substr(start, comma - start));
+        if (!name.empty()) names.push_back(std::move(name));
         if (comma == chains.size()) break;
         start = comma + 1;
+    }
+    return names;
+}
+
+std::string cChainNames::SelectedIds(const std::string& chains, const std::string& path) const {
+    const bool list = chains.find(',') != std::string::npos;
+    std::string ids;
+    for (const std::string& name : ListedNames(chains)) {
+        const std::string id = IdText(name);
+        if (list && id.size() != 1 && name.size() > 1) {
+            ThrowComposed("The chain " + name + " named in the chains text \"" + chains + "\" is not in " + path +
+                          (realNames_.empty() ? std::string(".") : "; its chains are " + ListOf(realNames_) + ".") +
+                          " Name chains as the file does.");
+        }
+        ids += id;
     }
     return ids;
 }

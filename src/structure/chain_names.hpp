@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelvanor {
 
@@ -27,6 +28,15 @@ public:
     // Throws cMessageError naming `path` for a listed name longer than one character that the
     // file does not hold.
     std::string SelectedIds(const std::string& chains, const std::string& path) const;
+
+    // The chain names a chains text lists, by the rules of SelectedIds: each character of a
+    // text without commas (or the whole text as one longer name), each item of a list.
+    std::vector<std::string> ListedNames(const std::string& chains) const;
+
+    // How ranges and exclusions name the chain with this id: a name longer than one character
+    // as the file writes it; a one-character name in upper case, as ranges and exclusions have
+    // always named chains.
+    std::string SelectionName(char id) const;
 
     bool empty() const { return realNames_.empty(); }
     bool operator==(const cChainNames&) const = default;

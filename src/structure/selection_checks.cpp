@@ -9,15 +9,14 @@ namespace zelvanor {
 
 namespace {
 
-bool Selected(const std::string& chains, char chain) {
-    return chains.empty() || chains.find(chain) != std::string::npos;
-}
+bool Selected(const std::string& ids, char chain) { return ids.empty() || ids.find(chain) != std::string::npos; }
 
 std::string ChainsText(const std::string& chains) { return chains.empty() ? "all chains" : "chains " + chains; }
 
 }  // namespace
 
-cSelectionChecks::cSelectionChecks(const std::string& pdbPath, const tModels& models) : pdbPath_(pdbPath) {
+cSelectionChecks::cSelectionChecks(const std::string& pdbPath, const tModels& models, const cChainNames& chainNames)
+    : pdbPath_(pdbPath), chainNames_(chainNames) {
     if (models.empty()) return;
     for (const auto& chain : models[0])
         for (const tPdbAtom& atom : chain) {
@@ -31,9 +30,13 @@ std::string cSelectionChecks::ChainList() const {
     std::string list;
     for (const auto& [chain, numbers] : residues_) {
         if (!list.empty()) list += ", ";
-        list += chain;
+        list += chainNames_.RealName(chain);
     }
     return list;
+}
+
+std::string cSelectionChecks::SelectedIds(const std::string& chains) const {
+    return chains.empty() ? std::string() : chainNames_.SelectedIds(chains, pdbPath_);
 }
 
 std::string cSelectionChecks::AvailableChainsLine() const {
@@ -49,23 +52,40 @@ bool cSelectionChecks::HasResidue(char chain, const std::string& number) const {
 
 void cSelectionChecks::CheckChains(const std::string& chains, std::vector<std::string>& warnings) const {
     std::string missing;
-    for (char chain : chains) {
-        if (chain == ' ' || chain == ',' || chain == ';' || residues_.count(chain)) continue;
-        if (missing.find(chain) == std::string::npos) missing += chain;
+    int count = 0;
+    if (chainNames_.empty()) {
+        for (char chain : chains) {
+            if (chain == ' ' || chain == ',' || chain == ';' || residues_.count(chain)) continue;
+            if (missing.find(chain) == std::string::npos) missing += chain;
+        }
+        count = static_cast<int>(missing.size());
+    } else {
+        // Longer names cannot run together: they are listed with commas.
+        std::vector<std::string> listed;
+        for (const std::string& name : chainNames_.ListedNames(chains)) {
+            if (name == " " || name == ";") continue;
+            const std::string id = chainNames_.IdText(name);
+            if (id.size() == 1 && residues_.count(id[0])) continue;
+            if (std::find(listed.begin(), listed.end(), name) != listed.end()) continue;
+            listed.push_back(name);
+            missing += (missing.empty() ? "" : ", ") + name;
+        }
+        count = static_cast<int>(listed.size());
     }
     if (missing.empty()) return;
-    warnings.push_back(pdbPath_ + ": no nucleotides in chain" + (missing.size() > 1 ? "s " : " ") + missing +
+    warnings.push_back(pdbPath_ + ": no nucleotides in chain" + (count > 1 ? "s " : " ") + missing +
                        " named by the chains text \"" + chains + "\"; chains with nucleotides: " +
                        (residues_.empty() ? std::string("none") : ChainList()) + ". Check the chains text.");
 }
 
 void cSelectionChecks::CheckRanges(const std::string& chains, const std::string& ranges,
                                    std::vector<std::string>& warnings) const {
+    const std::string ids = SelectedIds(chains);
     for (const auto& [chainText, intervals] : ParseRanges(ranges)) {
         for (const tInterval& interval : intervals) {
             bool found = false;
             for (const auto& [chain, numbers] : residues_) {
-                if (!Selected(chains, chain) || std::string(1, text::Upper(chain)) != chainText) continue;
+                if (!Selected(ids, chain) || chainNames_.SelectionName(chain) != chainText) continue;
                 found = std::any_of(numbers.begin(), numbers.end(), [&](const std::string& number) {
                     const int value = DigitsValue(number);
                     return interval.low <= value && value <= interval.high;
@@ -82,13 +102,14 @@ void cSelectionChecks::CheckRanges(const std::string& chains, const std::string&
 
 void cSelectionChecks::CheckExclusions(const std::string& chains, const std::string& exclusions,
                                        std::vector<std::string>& warnings) const {
+    const std::string ids = SelectedIds(chains);
     for (const std::string& item : SplitOn(exclusions, ";")) {
         if (item.empty()) continue;
         bool found = false;
         for (const auto& [chain, numbers] : residues_) {
-            if (!Selected(chains, chain)) continue;
+            if (!Selected(ids, chain)) continue;
             for (const std::string& number : numbers)
-                if (text::Upper(std::string(1, chain) + "-" + number) == item) found = true;
+                if (chainNames_.SelectionName(chain) + text::Upper("-" + number) == item) found = true;
         }
         if (!found)
             warnings.push_back(pdbPath_ + ": the exclusion " + item + " names no nucleotide of " + ChainsText(chains) +
@@ -98,6 +119,7 @@ void cSelectionChecks::CheckExclusions(const std::string& chains, const std::str
 
 void cSelectionChecks::CheckPairs(const std::string& dnaPath, const std::string& chains,
                                   const std::vector<tPair>& pairs, std::vector<std::string>& warnings) const {
+    const std::string ids = SelectedIds(chains);
     std::size_t located = 0;
     std::size_t unknown = 0;
     for (const tPair& pair : pairs) {
@@ -108,7 +130,7 @@ void cSelectionChecks::CheckPairs(const std::string& dnaPath, const std::string&
             if (residue.chain.empty()) return true;
             const char chain = residue.chain[0];
             if (!residues_.count(chain)) return true;
-            return Selected(chains, chain) && !HasResidue(chain, residue.number);
+            return Selected(ids, chain) && !HasResidue(chain, residue.number);
         };
         if (foreign(pair.first) || foreign(pair.second)) ++unknown;
     }

@@ -15,8 +15,9 @@ namespace zelvanor {
 // says what to check.
 class cSelectionChecks {
 public:
-    // Notes the nucleotide residues (those with a P or C4' atom) of model 0 as read.
-    cSelectionChecks(const std::string& pdbPath, const tModels& models);
+    // Notes the nucleotide residues (those with a P or C4' atom) of model 0 as read; the
+    // messages name chains by their real names.
+    cSelectionChecks(const std::string& pdbPath, const tModels& models, const cChainNames& chainNames);
 
     // The line that follows the "No nucleotide residues found" error: the chains that hold
     // nucleotides.
@@ -33,8 +34,11 @@ public:
 private:
     bool HasResidue(char chain, const std::string& number) const;
     std::string ChainList() const;
+    // The ids the chains text selects; empty for all chains.
+    std::string SelectedIds(const std::string& chains) const;
 
     std::string pdbPath_;
+    cChainNames chainNames_;
     std::map<char, std::vector<std::string>> residues_;  // residue numbers per chain, file order
 };
 

@@ -2,8 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
-#include <iterator>
+#include <fstream>
 #include <memory>
 
 #include "structure/message_error.hpp"
@@ -29,6 +30,21 @@ struct GzCloser {
     void operator()(gzFile_s* file) const { gzclose_r(file); }
 };
 
+// The size a gzip file gives for its content in its last four bytes, which is only right
+// modulo 4 GiB and for a file of one member; so it is trusted only as far as deflate can
+// compress, and only to reserve memory.
+std::size_t UnpackedSizeHint(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const auto packed = in.tellg();
+    if (!in || packed < 4) return 0;
+    std::array<unsigned char, 4> trailer{};
+    in.seekg(packed - std::streamoff(4));
+    if (!in.read(reinterpret_cast<char*>(trailer.data()), trailer.size())) return 0;
+    const std::size_t size = trailer[0] | trailer[1] << 8 | trailer[2] << 16 | std::size_t(trailer[3]) << 24;
+    constexpr std::size_t kMostRatio = 1032;
+    return std::min(size, static_cast<std::size_t>(packed) * kMostRatio);
+}
+
 }  // namespace
 
 bool IsGzipped(std::istream& in) {
@@ -47,6 +63,7 @@ std::string ReadGzipped(const std::string& path) {
     if (!file) ThrowComposed(path + " could not be opened.");
     gzbuffer(file.get(), 1 << 16);
     std::string content;
+    content.reserve(UnpackedSizeHint(path));
     std::array<char, 1 << 16> chunk;
     for (;;) {
         const int read = gzread(file.get(), chunk.data(), static_cast<unsigned>(chunk.size()));
@@ -88,7 +105,24 @@ bool IsMmcif(std::istream& in) {
 }
 
 std::string ReadAll(std::istream& in) {
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one piece where the size is known: a character at a time, or a string that keeps
+    // growing, costs more than parsing a large file.
+    std::string content;
+    const auto start = in.tellg();
+    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        const auto end = in.tellg();
+        in.seekg(start);
+        if (end > start) {
+            content.resize(static_cast<std::size_t>(end - start));
+            in.read(content.data(), static_cast<std::streamsize>(content.size()));
+            content.resize(static_cast<std::size_t>(in.gcount()));
+        }
+    }
+    in.clear();
+    std::array<char, 1 << 16> block;
+    while (in.read(block.data(), block.size()) || in.gcount() > 0)
+        content.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    return content;
 }
 
 }  // namespace zelvanor::structure_file

@@ -132,7 +132,7 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
         notes->modelEndNames = modelEndNames;
         warnings = &notes->warnings;
     }
-    const cSelectionChecks checks(pdbPath, models);
+    const cSelectionChecks checks(pdbPath, models, chainNames);
     const std::string noNucleotides = "No nucleotide residues found in " + pdbPath + ". Check your specification.\n" +
                                       checks.AvailableChainsLine();
     if (models.empty()) ThrowComposed(noNucleotides);
@@ -186,7 +186,7 @@ void cRNAStructure::ApplyRanges(const std::string& ranges) {
         const auto& atoms = models[0][c];
         std::vector<bool> marked(atoms.size(), true);
         for (std::size_t a = 0; a < atoms.size(); ++a) {
-            const auto list = intervals.find(std::string(1, text::Upper(atoms[a].chainId)));
+            const auto list = intervals.find(chainNames.SelectionName(atoms[a].chainId));
             if (list == intervals.end()) continue;
             const int number = DigitsValue(atoms[a].residueNumber);
             for (const tInterval& interval : list->second) {
@@ -208,12 +208,8 @@ void cRNAStructure::ApplyExclusions(const std::string& exclusions) {
         std::vector<bool> marked(atoms.size(), false);
         std::string key;
         for (std::size_t a = 0; a < atoms.size(); ++a) {
-            key.assign(1, ';');
-            key += atoms[a].chainId;
-            key += '-';
-            key += atoms[a].residueNumber;
-            key += ';';
-            marked[a] = wrapped.find(text::Upper(key)) != std::string::npos;
+            key = ";" + chainNames.SelectionName(atoms[a].chainId) + text::Upper("-" + atoms[a].residueNumber + ";");
+            marked[a] = wrapped.find(key) != std::string::npos;
         }
         RemoveMarkedAtoms(models, c, marked);
     }

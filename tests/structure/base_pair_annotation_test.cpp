@@ -80,22 +80,17 @@ TEST(LargeStructures, AnnotationEqualsTheBlockOf3dna) {
 
 // A gzipped PDB file is annotated as its plain text is; an mmCIF file, which the PDB column
 // rules would misread, is refused with a message that says what to do.
-TEST(AnnotationInput, GzippedPdbIsReadAndMmcifIsRefused) {
+TEST(AnnotationInput, GzippedPdbAndMmcifGiveTheBlockOfThePdbFile) {
     const fs::path pdb = fs::path(ZELVANOR_EXAMPLES) / "puzzles" / "rp21" / "21_solution_2_rpr.pdb";
     const testing_support::cScratchDir dir;
     const std::string packed = (dir / "solution.pdb.gz").string();
     testing_support::WriteGzipped(packed, ReadFile(pdb));
-    EXPECT_EQ(AnnotateBasePairFile(packed), AnnotateBasePairFile(pdb.string()));
-
-    const std::string cif = (fs::path(ZELVANOR_TEST_DATA) / "mmcif" / "21_solution_2_rpr.cif.gz").string();
-    try {
-        AnnotateBasePairFile(cif);
-        FAIL() << "an mmCIF file was annotated by the PDB rules";
-    } catch (const cMessageError& e) {
-        EXPECT_NE(std::string(e.what()).find(cif + ": the built-in base-pair annotation reads PDB files only"),
-                  std::string::npos)
-            << e.what();
-    }
+    const std::string expected = AnnotateBasePairFile(pdb.string());
+    ASSERT_NE(expected.find(">A:"), std::string::npos);
+    EXPECT_EQ(AnnotateBasePairFile(packed), expected);
+    // The same structure converted to mmCIF (gemmi convert) and gzipped.
+    EXPECT_EQ(AnnotateBasePairFile((fs::path(ZELVANOR_TEST_DATA) / "mmcif" / "21_solution_2_rpr.cif.gz").string()),
+              expected);
 }
 
 }  // namespace

@@ -174,6 +174,30 @@ ATOM C C4' C Y 4 7 8 9
     EXPECT_EQ(structure.models[0][1][0].chainId, 'Y');
 }
 
+TEST(MmcifReader, OneAtomWrittenAsItemsReadsAsTheSameAtomInATable) {
+    cScratchDir dir;
+    const std::string items =
+        "data_x\n_atom_site.group_PDB HETATM\n_atom_site.type_symbol C\n_atom_site.label_atom_id \"C4'\"\n"
+        "_atom_site.label_comp_id G\n_atom_site.auth_asym_id B\n_atom_site.label_asym_id C\n"
+        "_atom_site.label_seq_id 3\n_atom_site.Cartn_x 1.5\n_atom_site.Cartn_y -2.25\n_atom_site.Cartn_z 3\n";
+    const std::string table =
+        "data_x\nloop_\n_atom_site.group_PDB\n_atom_site.type_symbol\n_atom_site.label_atom_id\n"
+        "_atom_site.label_comp_id\n_atom_site.auth_asym_id\n_atom_site.label_asym_id\n"
+        "_atom_site.label_seq_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n"
+        "HETATM C \"C4'\" G B C 3 1.5 -2.25 3\n";
+    const cPdbStructure fromItems = ReadQuietly(dir.Write("items.cif", items));
+    ASSERT_EQ(fromItems.models.size(), 1u);
+    ASSERT_EQ(fromItems.models[0].size(), 1u);
+    ASSERT_EQ(fromItems.models[0][0].size(), 1u);
+    const tPdbAtom& atom = fromItems.models[0][0][0];
+    EXPECT_EQ(atom.atomName, " C4'");
+    EXPECT_EQ(atom.chainId, 'B');
+    EXPECT_EQ(atom.residueNumber, "3");
+    EXPECT_EQ(atom.coords, (t3DCoords{1.5, -2.25, 3.0}));
+    EXPECT_FALSE(atom.isAtom);
+    EXPECT_EQ(fromItems.models, ReadQuietly(dir.Write("table.cif", table)).models);
+}
+
 TEST(MmcifReader, LongChainNamesGetIdsOfTheirOwnAndStaySelectableByName) {
     cScratchDir dir;
     // Chains AA, B and A1 in that order; B keeps its own letter, the others take the first
@@ -257,6 +281,14 @@ TEST(MmcifReader, DamagedFilesAreReportedWithTheirPath) {
     EXPECT_NE(message.find(unclosed + " is not a well-formed mmCIF file. Check that it is complete."),
               std::string::npos)
         << message;
+
+    // The atom table's values do not fill its last row; the table after it is well formed.
+    const std::string shortRow = dir.Write("shortrow.cif", std::string(kAtomSiteHeader) +
+                                                               "ATOM 1 P P . G A 1 ? 1.0 2.0 3.0 1.0 1 G A P 1\n"
+                                                               "ATOM 2 P P . G A 2 ? 1.0 2.0 3.0 1.0 2 G A\n"
+                                                               "loop_\n_other.a\n_other.b\n1 2\n");
+    EXPECT_EQ(MessageOf(shortRow), shortRow + ":3:1: Wrong number of values in the loop\n" + shortRow +
+                                       " is not a well-formed mmCIF file. Check that it is complete.");
 
     const std::string noCoordinates = dir.Write("nocoords.cif",
                                                 "data_x\nloop_\n_atom_site.label_atom_id\n_atom_site.label_comp_id\n"
