@@ -178,7 +178,6 @@ public:
                          int firstAnchor, int secondAnchor, double bound, cGssuPairScorer& scorer, tBest& best)
         : firstGssu_(firstGssu),
           secondGssu_(secondGssu),
-          parameters_(parameters),
           firstAnchor_(firstAnchor),
           secondAnchor_(secondAnchor),
           bound_(bound),
@@ -207,7 +206,6 @@ public:
 private:
     const cHairpin& firstGssu_;
     const cHairpin& secondGssu_;
-    const tDravexParameters& parameters_;
     int firstAnchor_;
     int secondAnchor_;
     double bound_;
@@ -334,32 +332,6 @@ tGssuNucleotides BuildGssuNucleotides(const cRNAStructure& structure, const cHai
     for (const tPair& entry : stem)
         if (entry.second.IsPresent()) append(entry.second, entry.pairType);
     return list;
-}
-
-std::pair<int, double> FindNearest(const std::vector<t3DCoords>& points, int n, const t3DCoords& point) {
-    int index = -1;
-    double best = kNoScore;
-    const int limit = std::min(n, static_cast<int>(points.size()));
-    for (int i = 0; i < limit; ++i) {
-        const double d = Distance(points[i], point);
-        if (d < best) {
-            best = d;
-            index = i;
-        }
-    }
-    return {index, best};
-}
-
-tSuperpositionResult EvaluateCandidate(const cRNAStructure& first, const cHairpin& firstGssu,
-                                       const cRNAStructure& second, const cHairpin& secondGssu,
-                                       const tDravexParameters& parameters, const std::array<PairResiude, 3>& t1,
-                                       const std::array<PairResiude, 3>& t2, double bound) {
-    cGssuPairScorer scorer(first, firstGssu, second, secondGssu, parameters);
-    tBest best;
-    best.t1 = {&t1[0], &t1[1], &t1[2]};
-    best.t2 = {&t2[0], &t2[1], &t2[2]};
-    best.fit = scorer.Evaluate(best.t1, best.t2, bound);
-    return ToResult(best);
 }
 
 tSuperpositionResult CompareGssuPair(const cRNAStructure& first, const cHairpin& firstGssu,

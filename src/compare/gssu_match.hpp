@@ -22,17 +22,6 @@ struct tGssuNucleotides {
 
 tGssuNucleotides BuildGssuNucleotides(const cRNAStructure& structure, const cHairpin& gssu);
 
-// The first index with the strictly smallest distance among the first n points;
-// (-1, kNoScore) when n is 0.
-std::pair<int, double> FindNearest(const std::vector<t3DCoords>& points, int n, const t3DCoords& point);
-
-// Superposes and scores one candidate pair of triplets (T1 in the first structure, T2 in
-// the second); a pruned candidate keeps the score kNoScore.
-tSuperpositionResult EvaluateCandidate(const cRNAStructure& first, const cHairpin& firstGssu,
-                                       const cRNAStructure& second, const cHairpin& secondGssu,
-                                       const tDravexParameters& parameters, const std::array<PairResiude, 3>& t1,
-                                       const std::array<PairResiude, 3>& t2, double bound);
-
 // Best superposition of secondGssu onto firstGssu; candidates whose estimate reaches bound
 // are dropped. Sets score, rotation, translation and triplet.
 tSuperpositionResult CompareGssuPair(const cRNAStructure& first, const cHairpin& firstGssu,

@@ -59,10 +59,6 @@ inline tMatrix3 MatDiv(const tMatrix3& a, double s) {
     return r;
 }
 
-inline tMatrix3 OuterProduct(const t3DCoords& u, const t3DCoords& v) {
-    return {{{u.x * v.x, u.x * v.y, u.x * v.z}, {u.y * v.x, u.y * v.y, u.y * v.z}, {u.z * v.x, u.z * v.y, u.z * v.z}}};
-}
-
 inline double Distance(const t3DCoords& a, const t3DCoords& b) {
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);

@@ -54,11 +54,6 @@ void cPdbStructure::Read(const std::string& path) {
     name.clear();
     chainResidueNames.clear();
     models.clear();
-    helices.clear();
-    sheets.clear();
-    turns.clear();
-    // Cleared as well so that reading a second file never merges bonds of the first.
-    connections.clear();
     chainNames = cChainNames();
     modelEndNames.clear();
 
@@ -98,10 +93,6 @@ void cPdbStructure::Parse(std::istream& in) {
             for (auto& names : residueNames) chainResidueNames.push_back(std::move(names));
             if (StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) atomLineModelRead = true;
         }
-
-        if (StartsWith(line, "HELIX") || StartsWith(line, "SHEET") || StartsWith(line, "TURN"))
-            ParseSecondaryStructure(line);
-        if (StartsWith(line, "CONECT")) ParseConect(line);
     }
 }
 
@@ -120,60 +111,6 @@ std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::strin
         haveLine = static_cast<bool>(std::getline(in, line));
     }
     return model.Finish();
-}
-
-void cPdbStructure::ParseSecondaryStructure(const std::string& line) {
-    if (StartsWith(line, "HELIX")) {
-        tPdbHelix helix;
-        helix.helixId = Columns(line, 12, 14);
-        helix.initResName = Columns(line, 16, 18);
-        helix.initSeqNum = text::ToInt(Columns(line, 22, 25));
-        helix.initChainId = ChainOrA(Column(line, 20));
-        helix.endResName = Columns(line, 28, 30);
-        helix.endSeqNum = text::ToInt(Columns(line, 34, 37));
-        helix.endChainId = ChainOrA(Column(line, 32));
-        helix.helixClass = text::ToInt(Columns(line, 39, 40));
-        helices.push_back(std::move(helix));
-    } else if (StartsWith(line, "SHEET")) {
-        tPdbSheet sheet;
-        sheet.sheetId = Columns(line, 12, 14);
-        sheet.numStrands = text::ToInt(Columns(line, 15, 16));
-        sheet.initResName = Columns(line, 18, 20);
-        sheet.initSeqNum = text::ToInt(Columns(line, 23, 26));
-        sheet.initChainId = ChainOrA(Column(line, 22));
-        sheet.endResName = Columns(line, 29, 31);
-        sheet.endSeqNum = text::ToInt(Columns(line, 34, 37));
-        sheet.endChainId = ChainOrA(Column(line, 33));
-        sheet.sense = text::ToInt(Columns(line, 39, 40));
-        sheets.push_back(std::move(sheet));
-    } else if (StartsWith(line, "TURN")) {
-        tPdbTurn turn;
-        turn.turnId = Columns(line, 12, 14);
-        turn.initResName = Columns(line, 16, 18);
-        turn.initSeqNum = text::ToInt(Columns(line, 21, 24));
-        turn.initChainId = ChainOrA(Column(line, 20));
-        turn.endResName = Columns(line, 27, 29);
-        turn.endSeqNum = text::ToInt(Columns(line, 32, 35));
-        turn.endChainId = ChainOrA(Column(line, 31));
-        turns.push_back(std::move(turn));
-    }
-}
-
-void cPdbStructure::ParseConect(const std::string& line) {
-    const int serial = text::ToInt(Columns(line, 7, 16));
-    std::vector<int> bonded;
-    for (std::size_t first : {12, 17, 22, 27}) {
-        const std::string field = Columns(line, first, first + 4);
-        const std::size_t start = field.find_first_not_of(' ');
-        if (start != std::string::npos) bonded.push_back(text::ToInt(std::string_view(field).substr(start)));
-    }
-    for (tPdbConect& connection : connections) {
-        if (connection.serial == serial) {
-            connection.bonded.insert(connection.bonded.end(), bonded.begin(), bonded.end());
-            return;
-        }
-    }
-    connections.push_back({serial, std::move(bonded)});
 }
 
 }  // namespace zelvanor

@@ -42,48 +42,6 @@ struct tPdbAtom {
     }
 };
 
-struct tPdbHelix {
-    std::string helixId;
-    std::string initResName;
-    int initSeqNum = 0;
-    char initChainId = 'A';
-    std::string endResName;
-    int endSeqNum = 0;
-    char endChainId = 'A';
-    int helixClass = 0;
-    bool operator==(const tPdbHelix&) const = default;
-};
-
-struct tPdbSheet {
-    std::string sheetId;
-    int numStrands = 0;
-    std::string initResName;
-    int initSeqNum = 0;
-    char initChainId = 'A';
-    std::string endResName;
-    int endSeqNum = 0;
-    char endChainId = 'A';
-    int sense = 0;
-    bool operator==(const tPdbSheet&) const = default;
-};
-
-struct tPdbTurn {
-    std::string turnId;
-    std::string initResName;
-    int initSeqNum = 0;
-    char initChainId = 'A';
-    std::string endResName;
-    int endSeqNum = 0;
-    char endChainId = 'A';
-    bool operator==(const tPdbTurn&) const = default;
-};
-
-struct tPdbConect {
-    int serial = 0;
-    std::vector<int> bonded;
-    bool operator==(const tPdbConect&) const = default;
-};
-
 // [model][chain][atom]
 using tModels = std::vector<std::vector<std::vector<tPdbAtom>>>;
 

@@ -17,12 +17,6 @@ int cHairpin::GetNtCount() const {
     return count + static_cast<int>(head.pairs.size());
 }
 
-std::vector<std::string> cPdbStructure::GetResidueNames() const {
-    std::vector<std::string> all;
-    for (const auto& chain : chainResidueNames) all.insert(all.end(), chain.begin(), chain.end());
-    return all;
-}
-
 std::vector<tPdbAtom> cRNAStructure::GetAllNtResidues() const {
     std::vector<tPdbAtom> all;
     if (ntResidues.empty()) return all;

@@ -96,10 +96,6 @@ public:
     std::string name;
     std::vector<std::vector<std::string>> chainResidueNames;
     tModels models;
-    std::vector<tPdbHelix> helices;
-    std::vector<tPdbSheet> sheets;
-    std::vector<tPdbTurn> turns;
-    std::vector<tPdbConect> connections;
     // Real names of the chains when the file names some with more than one character.
     cChainNames chainNames;
     // One entry per model that ended at an ENDMDL line while the file was read, which the
@@ -116,15 +112,10 @@ public:
     void Read(const std::string& path);
     void Parse(std::istream& in);
 
-    // All residue-name lists concatenated in order.
-    std::vector<std::string> GetResidueNames() const;
-
 private:
     // One model (chains in ascending chain-identifier order) and its residue-name lists.
     std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> ReadModel(
         const std::string& firstLine, std::istream& in);
-    void ParseSecondaryStructure(const std::string& line);
-    void ParseConect(const std::string& line);
 };
 
 // What loading a structure noticed, for the caller to report. Filled as the loading goes, so
@@ -165,7 +156,6 @@ public:
     // The representative atom's coordinates, with the same failure behaviour as GetNtResidue
     // but without copying the atom.
     const t3DCoords& GetNtCoords(const PairResiude& residue) const;
-    cHairpin GetGssu(int i) const { return gssus[i]; }
 
     // GSSU extraction over model 0 of ntResidues; fills gssus and gssusByChain.
     void ExtractGssus();

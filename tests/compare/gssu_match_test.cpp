@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/hairpin_fixtures.hpp"
+#include "compare/superpose.hpp"
 
 namespace zelvanor {
 namespace {
@@ -18,14 +19,6 @@ cRNAStructure SmallHairpin(const t3DCoords& c, const std::string& cType) {
 
 cHairpin SmallHairpinGssu(const cRNAStructure& s) {
     return MakeGssu({BasePair(s, 1, 3, "PPPPP"), UnpairedFirst(s, 0)}, {UnpairedFirst(s, 2)});
-}
-
-TEST(FindNearest, FirstIndexOfTheStrictlySmallestDistance) {
-    const std::vector<t3DCoords> points = {{3, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 0.5}};
-    EXPECT_EQ(FindNearest(points, 3, {0, 0, 0}), std::make_pair(1, 1.0));  // tie between 1 and 2
-    EXPECT_EQ(FindNearest(points, 4, {0, 0, 0}), std::make_pair(3, 0.5));
-    EXPECT_EQ(FindNearest(points, 1, {0, 0, 0}), std::make_pair(0, 3.0));  // only the first n count
-    EXPECT_EQ(FindNearest(points, 0, {0, 0, 0}), std::make_pair(-1, kNoScore));
 }
 
 TEST(BuildGssuNucleotides, StemFirstsBackwardsHeadThenStemSecondsOnFirstChainOnly) {
@@ -49,10 +42,10 @@ TEST(BuildGssuNucleotides, StemFirstsBackwardsHeadThenStemSecondsOnFirstChainOnl
     EXPECT_EQ(list.labels, "abcdeooooooooooabcde");
 }
 
-TEST(EvaluateCandidate, ScoresThePlacementOverBothLists) {
+// The small hairpin has one candidate, the anchor pair around the head residue.
+TEST(CompareGssuPair, ScoresThePlacementOverBothLists) {
     const cRNAStructure first = SmallHairpin({0, -10, 0}, "A");
     const cHairpin g1 = SmallHairpinGssu(first);
-    const std::array<PairResiude, 3> t1 = {Residue(first, 0, 1), Residue(first, 0, 2), Residue(first, 0, 3)};
     struct Case {
         const char* name;
         std::string secondType;
@@ -68,22 +61,21 @@ TEST(EvaluateCandidate, ScoresThePlacementOverBothLists) {
         SCOPED_TRACE(c.name);
         const cRNAStructure second = SmallHairpin({2, -10, 0}, c.secondType);
         const cHairpin g2 = SmallHairpinGssu(second);
-        const std::array<PairResiude, 3> t2 = {Residue(second, 0, 1), Residue(second, 0, 2), Residue(second, 0, 3)};
         tDravexParameters parameters;
         parameters.p_identical_pair_sse_type_modifier = c.sseModifier;
-        const tSuperpositionResult r = EvaluateCandidate(first, g1, second, g2, parameters, t1, t2, kNoScore);
+        const tSuperpositionResult r = CompareGssuPair(first, g1, second, g2, parameters, kNoScore);
         EXPECT_NEAR(r.score, c.expected, 1e-12);
         EXPECT_NEAR(r.rotation[0][0], 1.0, 1e-12);
         EXPECT_NEAR(r.translation.x, 0.0, 1e-12);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(r.triplet[i].first.residueIndex, t1[i].residueIndex);
-            EXPECT_EQ(r.triplet[i].second.residueIndex, t2[i].residueIndex);
+            EXPECT_EQ(r.triplet[i].first.residueIndex, i + 1);
+            EXPECT_EQ(r.triplet[i].second.residueIndex, i + 1);
             EXPECT_EQ(r.triplet[i].first.chainIndex, 0);
             EXPECT_TRUE(r.triplet[i].first.number.empty());
         }
         EXPECT_TRUE(r.alignedGssus.empty());
         // A bound of 0 prunes it before any scoring.
-        EXPECT_EQ(EvaluateCandidate(first, g1, second, g2, parameters, t1, t2, 0.0).score, kNoScore);
+        EXPECT_EQ(CompareGssuPair(first, g1, second, g2, parameters, 0.0).score, kNoScore);
     }
 }
 
@@ -105,6 +97,21 @@ TEST(CompareGssuPair, BoundZeroPrunesEverything) {
     EXPECT_EQ(r.score, kNoScore);
     EXPECT_EQ(r.rotation, ZeroMatrix());
     EXPECT_EQ(r.triplet[0].first.residueIndex, -1);
+}
+
+// The rotation and translation of a result are the least-squares fit of its second triplet onto
+// its first.
+void ExpectPlacementFitsTheTriplet(const cRNAStructure& first, const cRNAStructure& second,
+                                   const tSuperpositionResult& r) {
+    t3DCoords p1[3], p2[3];
+    for (int i = 0; i < 3; ++i) {
+        p1[i] = first.GetNtCoords(r.triplet[i].first);
+        p2[i] = second.GetNtCoords(r.triplet[i].second);
+    }
+    static constexpr std::pair<int, int> kIdentity[3] = {{0, 0}, {1, 1}, {2, 2}};
+    const tSuperposition fit = Superpose({3, p1}, {3, p2}, {3, kIdentity});
+    EXPECT_EQ(r.rotation, fit.rotation);
+    EXPECT_EQ(r.translation, fit.centroidFirst - MatVec(fit.rotation, fit.centroidSecond));
 }
 
 // A twisted ladder: residue i at a helical position, so no three residues are collinear.
@@ -134,11 +141,7 @@ TEST(CompareGssuPair, StemOnlyAroundTheAnchorWhenAHeadIsEmpty) {
     EXPECT_EQ(r.triplet[2].second.residueIndex, 3);
     const int middle = r.triplet[1].first.residueIndex;
     EXPECT_TRUE(middle == 1 || middle == 0 || middle == 4) << middle;
-    const std::array<PairResiude, 3> t1 = {Residue(first, 0, 2), Residue(first, 0, middle), Residue(first, 0, 3)};
-    const std::array<PairResiude, 3> t2 = {Residue(second, 0, 2), Residue(second, 0, r.triplet[1].second.residueIndex),
-                                           Residue(second, 0, 3)};
-    EXPECT_EQ(EvaluateCandidate(first, gssu(first), second, gssu(second), tDravexParameters{}, t1, t2, kNoScore).score,
-              r.score);
+    ExpectPlacementFitsTheTriplet(first, second, r);
 }
 
 TEST(CompareGssuPair, StemTriplesWhenNoStemEntryIsComplete) {
@@ -195,7 +198,7 @@ TEST(CompareGssuPair, ResiduesOfASecondChainDoNotCount) {
                 1e-12);
 }
 
-TEST(CompareGssuPair, ResultIsAScoredCandidateNoWorseThanTheFirst) {
+TEST(CompareGssuPair, ResultIsTheFitOfItsTripletAndNoWorseThanTheAnchorsAlone) {
     const cRNAStructure first = Ladder(14, 0.0, 0.0);
     const cRNAStructure second = Ladder(14, 0.07, 0.4);
     auto gssu = [](const cRNAStructure& s) {
@@ -207,19 +210,14 @@ TEST(CompareGssuPair, ResultIsAScoredCandidateNoWorseThanTheFirst) {
     const cHairpin g2 = gssu(second);
     const tSuperpositionResult r = CompareGssuPair(first, g1, second, g2, tDravexParameters{}, kNoScore);
     ASSERT_NE(r.score, kNoScore);
-    std::array<PairResiude, 3> t1, t2;
-    for (int i = 0; i < 3; ++i) {
-        t1[i] = Residue(first, 0, r.triplet[i].first.residueIndex);
-        t2[i] = Residue(second, 0, r.triplet[i].second.residueIndex);
-    }
-    const tSuperpositionResult again = EvaluateCandidate(first, g1, second, g2, tDravexParameters{}, t1, t2, kNoScore);
+    ExpectPlacementFitsTheTriplet(first, second, r);
+    // A bound just above the result's score prunes every worse candidate and finds the same
+    // placement again.
+    const tSuperpositionResult again =
+        CompareGssuPair(first, g1, second, g2, tDravexParameters{}, std::nextafter(r.score, kNoScore));
     EXPECT_EQ(again.score, r.score);
     EXPECT_EQ(again.rotation, r.rotation);
     EXPECT_EQ(again.translation, r.translation);
-    // The very first candidate (first head entries, both anchors) is never pruned.
-    const std::array<PairResiude, 3> f1 = {g1.stem.pairs[0].first, g1.head.pairs[0].first, g1.stem.pairs[0].second};
-    const std::array<PairResiude, 3> f2 = {g2.stem.pairs[0].first, g2.head.pairs[0].first, g2.stem.pairs[0].second};
-    EXPECT_LE(r.score, EvaluateCandidate(first, g1, second, g2, tDravexParameters{}, f1, f2, kNoScore).score);
     // A neck shift of 1 tries only the anchors, so it can do no better.
     tDravexParameters narrow;
     narrow.p_neck_shift = 1;

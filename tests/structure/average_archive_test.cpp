@@ -64,9 +64,6 @@ tStoredAverage SampleResult() {
     cRNAStructure& s = result.average;
     s.name = "1EHZ";
     s.chainResidueNames = {{"G", "C"}, {"A"}};
-    s.helices.resize(1);
-    s.turns.resize(2);
-    s.connections.push_back({7, {8, 9}});
     for (int model = 0; model < 2; ++model) {
         const double shift = model * 0.1;
         s.models.push_back({{Atom('A', "1", 0.1 + shift, 1.0 / 7.0, -2.5e-12, true),
@@ -161,13 +158,9 @@ void ExpectLoadedSample(const tStoredAverage& loaded) {
     EXPECT_EQ(r.GetNtCount(), s.GetNtCount());
     EXPECT_EQ(r.GetAllNtResidues(), s.GetAllNtResidues());
     EXPECT_EQ(r.GetNtResidue(r.pairs[1].first), s.GetNtResidue(s.pairs[1].first));
-    EXPECT_EQ(r.GetGssu(0).GetNtCount(), s.GetGssu(0).GetNtCount());
 
     EXPECT_EQ(r.name, "");
     EXPECT_TRUE(r.chainResidueNames.empty());
-    EXPECT_TRUE(r.helices.empty());
-    EXPECT_TRUE(r.turns.empty());
-    EXPECT_TRUE(r.connections.empty());
     EXPECT_EQ(r.reservedText1, "");
     EXPECT_EQ(r.reservedText2, "");
 

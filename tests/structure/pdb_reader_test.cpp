@@ -231,7 +231,6 @@ TEST(PdbReader, ResidueNamesKeyedWithoutInsertionCode) {
         ParseText(AtomLine(a) + "\n" + AtomLine(b) + "\n" + AtomLine(c) + "\n" + AtomLine(d) + "\n" + AtomLine(a));
     EXPECT_EQ(parsed.structure.chainResidueNames,
               (std::vector<std::vector<std::string>>{{"G", "A"}, {"U"}}));
-    EXPECT_EQ(parsed.structure.GetResidueNames(), (std::vector<std::string>{"G", "A", "U"}));
     EXPECT_EQ(parsed.structure.models[0][0].size(), 4u);
 }
 
@@ -261,53 +260,35 @@ TEST(PdbReader, HeaderName) {
     EXPECT_EQ(ParseText(Header("1AB ") + "\n").structure.name, "1AB ");
 }
 
-TEST(PdbReader, SecondaryStructureRecords) {
-    const std::string text =
+// Secondary-structure and bond records carry nothing a comparison uses: a file reads as it
+// reads without them, wherever they stand.
+TEST(PdbReader, SecondaryStructureAndConectRecordsChangeNothing) {
+    const std::string records =
         std::string("HELIX    1  H1 ALA A    1  LEU A   10  1                                  10\n") +
         Placed({{1, "SHEET"}, {12, " S1"}, {15, " 2"}, {18, "GLY"}, {23, "  -5"}, {29, "VAL"}, {33, "B"},
                 {34, "  12"}, {39, "-1"}}) +
-        "\n" +
-        Placed({{1, "TURN"}, {12, " T1"}, {16, "SER"}, {20, "C"}, {21, "  20"}, {27, "THR"}, {32, "  23"}}) +
-        "\nHELIX\n" +
-        ChainText('A', 1, 1) +
-        "HELIX    9  H9 ALA A    1  LEU A   10  1\n";  // inside the model: never reaches the parser
-    const tParsed parsed = ParseText(text);
-    ASSERT_EQ(parsed.structure.helices.size(), 2u);
-    const tPdbHelix& h = parsed.structure.helices[0];
-    EXPECT_EQ(h.helixId, " H1");
-    EXPECT_EQ(h.initResName, "ALA");
-    EXPECT_EQ(h.initChainId, 'A');
-    EXPECT_EQ(h.initSeqNum, 1);
-    EXPECT_EQ(h.endResName, "LEU");
-    EXPECT_EQ(h.endChainId, 'A');
-    EXPECT_EQ(h.endSeqNum, 10);
-    EXPECT_EQ(h.helixClass, 1);
-    // A bare keyword reads blanks: blank texts, zeros, chain 'A'.
-    EXPECT_EQ(parsed.structure.helices[1], (tPdbHelix{"   ", "   ", 0, 'A', "   ", 0, 'A', 0}));
-
-    ASSERT_EQ(parsed.structure.sheets.size(), 1u);
-    EXPECT_EQ(parsed.structure.sheets[0], (tPdbSheet{" S1", 2, "GLY", -5, 'A', "VAL", 12, 'B', -1}));
-    ASSERT_EQ(parsed.structure.turns.size(), 1u);
-    EXPECT_EQ(parsed.structure.turns[0], (tPdbTurn{" T1", "SER", 20, 'C', "THR", 23, 'A'}));
-}
-
-TEST(PdbReader, ConectRecordsAfterTheModel) {
-    const std::string text = "MODEL 1\n" + ChainText('A', 1, 1) +
-                             "ENDMDL\n"
-                             "CONECT    1    2    3\n"
-                             "CONECT    2    1\n"
-                             "CONECT    1    4         5\n"
-                             "CONECT    7\n";
-    const tParsed parsed = ParseText(text);
-    ASSERT_EQ(parsed.structure.connections.size(), 3u);
-    EXPECT_EQ(parsed.structure.connections[0], (tPdbConect{1, {2, 3, 4, 5}}));
-    EXPECT_EQ(parsed.structure.connections[1], (tPdbConect{2, {1}}));
-    EXPECT_EQ(parsed.structure.connections[2], (tPdbConect{7, {}}));
-}
-
-TEST(PdbReader, ConectInsideASingleModelFileIsNotRead) {
-    const tParsed parsed = ParseText(ChainText('A', 1, 1) + "CONECT    1    2\nEND\n");
-    EXPECT_TRUE(parsed.structure.connections.empty());
+        "\n" + Placed({{1, "TURN"}, {12, " T1"}, {16, "SER"}, {20, "C"}, {21, "  20"}, {27, "THR"}, {32, "  23"}}) +
+        "\nHELIX\nCONECT    1    2    3\nCONECT    1    4         5\nCONECT    7\n";
+    const std::string atoms = Header("1ABC") + "\n" + ChainText('A', 1, 2) + ChainText('B', 3, 3);
+    const std::string model = "MODEL 1\n" + ChainText('A', 1, 2) + "ENDMDL\n";
+    const struct {
+        const char* where;
+        std::string text;
+        std::string without;
+    } cases[] = {{"before the atoms", records + atoms, atoms},
+                 {"after the atoms", atoms + records, atoms},
+                 {"inside the atoms", Header("1ABC") + "\n" + ChainText('A', 1, 2) + records + ChainText('B', 3, 3), atoms},
+                 {"after a model", model + records, model}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const tParsed with = ParseText(c.text);
+        const tParsed plain = ParseText(c.without);
+        ASSERT_FALSE(plain.structure.models.empty());
+        EXPECT_EQ(with.structure.name, plain.structure.name);
+        EXPECT_EQ(with.structure.models, plain.structure.models);
+        EXPECT_EQ(with.structure.chainResidueNames, plain.structure.chainResidueNames);
+        EXPECT_EQ(with.console, plain.console);
+    }
 }
 
 TEST(PdbReader, ReadNamesByPathAndFailsOnMissingFile) {
@@ -341,8 +322,6 @@ TEST(PdbReader, ReadReplacesEverythingOfAnEarlierFile) {
     structure.Read(second);
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(structure.name, second);
-    EXPECT_TRUE(structure.helices.empty());
-    EXPECT_TRUE(structure.connections.empty());
     ASSERT_EQ(structure.models.size(), 1u);
     EXPECT_EQ(structure.models[0][0][0].chainId, 'B');
     EXPECT_EQ(structure.chainResidueNames.size(), 1u);
