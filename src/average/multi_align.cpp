@@ -155,6 +155,18 @@ MAResult MultiAlign::CompareInputs(cRNAStructure average, const std::string& mer
     return result;
 }
 
+MAResult MultiAlign::MergeLastPair(cDistanceMatrix& matrix) {
+    tComparisonJob job = OrientedJob(matrix, 0, 1);
+    const std::string finalName = MergeName(job);
+    cRNAStructure average;
+    try {
+        average = Merge(job, finalName, matrix.GssuDistanceLevel());
+    } catch (const std::exception& error) {
+        EndBuildAfterMergeFailure(error);
+    }
+    return CompareInputs(std::move(average), finalName);
+}
+
 double MeanOf(const std::vector<double>& values) {
     double sum = 0.0;
     for (double v : values) sum += v;

@@ -50,6 +50,9 @@ protected:
     [[noreturn]] void EndBuildAfterMergeFailure(const std::exception& error);
     // Compares every input with the finished average.
     MAResult CompareInputs(cRNAStructure average, const std::string& mergeOrder);
+    // The last step of the standard and recalculating builders: merges the two structures left
+    // in the matrix, then compares every input with the result.
+    MAResult MergeLastPair(cDistanceMatrix& matrix);
 
     const cStructureSet* input_;
     tBuilderSettings settings_;

@@ -19,15 +19,7 @@ MAResult MultiAlignImpl1::Run() {
         }
     }
 
-    tComparisonJob job = OrientedJob(matrix, 0, 1);
-    const std::string finalName = MergeName(job);
-    cRNAStructure average;
-    try {
-        average = Merge(job, finalName, matrix.GssuDistanceLevel());
-    } catch (const std::exception& error) {
-        EndBuildAfterMergeFailure(error);
-    }
-    return CompareInputs(std::move(average), finalName);
+    return MergeLastPair(matrix);
 }
 
 }  // namespace zelvanor

@@ -32,15 +32,7 @@ MAResult MultiAlignImpl0::Run() {
         }
     }
 
-    tComparisonJob job = OrientedJob(matrix, 0, 1);
-    const std::string finalName = MergeName(job);
-    cRNAStructure average;
-    try {
-        average = Merge(job, finalName, matrix.GssuDistanceLevel());
-    } catch (const std::exception& error) {
-        EndBuildAfterMergeFailure(error);
-    }
-    return CompareInputs(std::move(average), finalName);
+    return MergeLastPair(matrix);
 }
 
 }  // namespace zelvanor
