@@ -20,11 +20,6 @@ cNJMatrix::cNJMatrix(cDistanceMatrix& matrix) {
         for (int j = 0; j < m; ++j) d_[i][j] = matrix.Job(i, j).Score();
 }
 
-double cNJMatrix::At(int i, int j) const {
-    if (i < 0 || j < 0 || i >= M() || j >= M()) return kNoScore;
-    return d_[i][j];
-}
-
 std::pair<int, int> SelectPair(const std::vector<std::vector<double>>& d) {
     const int m = static_cast<int>(d.size());
     std::vector<double> rowSums(d.size(), 0.0);

@@ -18,9 +18,6 @@ namespace zelvanor {
 class cNJMatrix {
 public:
     explicit cNJMatrix(cDistanceMatrix& matrix);
-    int M() const { return static_cast<int>(d_.size()); }
-    // kNoScore outside 0 ... m-1.
-    double At(int i, int j) const;
     std::vector<std::vector<double>>& Values() { return d_; }
     const std::vector<std::vector<double>>& Values() const { return d_; }
 

@@ -61,8 +61,6 @@ std::vector<std::unique_ptr<cRNAStructure>> DeepCopy(const std::vector<std::uniq
 
 }  // namespace
 
-cStructureSet::cStructureSet(const std::vector<tStructureLinks>& entries) { LoadStructures(entries, *this); }
-
 cStructureSet::cStructureSet(const cStructureSet& other)
     : count(other.count), structures(DeepCopy(other.structures)), names(other.names), warnings(other.warnings) {}
 

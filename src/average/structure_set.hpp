@@ -20,8 +20,6 @@ public:
     std::vector<std::string> warnings;
 
     cStructureSet() = default;
-    // Loads the entries in parallel (XML task path); throws what a failed load throws.
-    explicit cStructureSet(const std::vector<tStructureLinks>& entries);
     cStructureSet(const cStructureSet& other);
     cStructureSet& operator=(const cStructureSet& other);
     cStructureSet(cStructureSet&&) noexcept = default;

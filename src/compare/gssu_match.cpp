@@ -310,18 +310,16 @@ tGssuNucleotides BuildGssuNucleotides(const cRNAStructure& structure, const cHai
     auto append = [&](const PairResiude& residue, const std::string& label) {
         // Only the structure's first chain takes part in the score.
         if (residue.chainIndex > 0) return;
-        // GetNtCoords reports a bad index; the type is read only where the residue exists.
+        // Throws on an index outside the structure, so the residue below exists.
         const t3DCoords& point = structure.GetNtCoords(residue);
         const auto& chain = structure.ntResidues[0][residue.chainIndex];
-        const bool exists = residue.residueIndex >= 0 && residue.residueIndex < static_cast<int>(chain.size());
         // A hand-made GSSU may list more residues than the structure has; grow rather than
         // write past the reserved points.
         if (list.count < static_cast<int>(list.points.size()))
             list.points[list.count] = point;
         else
             list.points.push_back(point);
-        list.ntTypes.push_back(exists ? boost::algorithm::trim_copy(chain[residue.residueIndex].residueName)
-                                      : std::string());
+        list.ntTypes.push_back(boost::algorithm::trim_copy(chain[residue.residueIndex].residueName));
         list.labels += label;
         list.residues.push_back(residue);
         ++list.count;

@@ -118,10 +118,6 @@ void WriteAverageLog(std::ostream& log, const cStructureSet& set, const MAResult
     log << "</zelvanor>\n";
 }
 
-}  // namespace
-
-namespace {
-
 // What the average task was asked for.
 struct tAverageRequest {
     bool xmlMode = false;

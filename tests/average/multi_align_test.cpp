@@ -193,16 +193,15 @@ TEST_F(Rp21, FewerThanTwoStructuresEndEveryBuilder) {
         }
 }
 
-TEST_F(Rp21, NJMatrixReadsTheJobScoresAndAnswersNoScoreOutside) {
+TEST_F(Rp21, NJMatrixReadsTheJobScores) {
     const cStructureSet two = testing_support::Subset(*set_, {0, 4});
-    ::testing::internal::CaptureStdout();
     cDistanceMatrix matrix(two, tBuilderSettings{});
     const cNJMatrix nj(matrix);
-    ::testing::internal::GetCapturedStdout();
-    ASSERT_EQ(nj.M(), 2);
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) EXPECT_EQ(nj.At(i, j), matrix.Job(i, j).best.score);
-    for (auto [i, j] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}}) EXPECT_EQ(nj.At(i, j), kNoScore);
+    ASSERT_EQ(nj.Values().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(nj.Values()[i].size(), 2u);
+        for (int j = 0; j < 2; ++j) EXPECT_EQ(nj.Values()[i][j], matrix.Job(i, j).best.score);
+    }
 }
 
 TEST_F(Rp21, TwoInputsMergeOnceAndScoreThatPair) {
@@ -256,10 +255,8 @@ protected:
         static std::map<std::string, std::unique_ptr<cStructureSet>> loaded;
         auto& slot = loaded[list];
         if (!slot) {
-            ::testing::internal::CaptureStdout();
-            slot = std::make_unique<cStructureSet>(list == kRrna16S ? Rrna16SEntries()
-                                                                    : testing_support::ExampleEntries(list));
-            ::testing::internal::GetCapturedStdout();
+            slot = std::make_unique<cStructureSet>(testing_support::LoadedSet(
+                list == kRrna16S ? Rrna16SEntries() : testing_support::ExampleEntries(list)));
         }
         return *slot;
     }

@@ -155,7 +155,8 @@ TEST(StructureSet, LoadsEntriesInOrderWithDisplayNames) {
     const std::vector<tStructureLinks> entries = {BundledEntry("puzzles/rp03/3_solution_0_rpr", "A"),
                                                   BundledEntry("puzzles/rp01/1_solution_0_rpr", "AB"),
                                                   BundledEntry("puzzles/rp04/4_solution_0_rpr", "A")};
-    const cStructureSet set(entries);
+    cStructureSet set;
+    LoadStructures(entries, set);
     ASSERT_EQ(set.count, 3);
     ASSERT_EQ(set.structures.size(), 3u);
     EXPECT_EQ(set.names, (std::vector<std::string>{"3_so-A", "1_so-AB", "4_so-A"}));

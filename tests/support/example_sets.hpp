@@ -33,15 +33,18 @@ inline cStructureSet Subset(const cStructureSet& full, const std::vector<int>& p
     return set;
 }
 
-// A test suite sharing one loaded bundled list (its loading lines kept off the console).
+// The entries loaded into a set.
+inline cStructureSet LoadedSet(const std::vector<tStructureLinks>& entries) {
+    cStructureSet set;
+    LoadStructures(entries, set);
+    return set;
+}
+
+// A test suite sharing one loaded bundled list.
 template <const char* List>
 class cLoadedListTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ::testing::internal::CaptureStdout();
-        set_ = new cStructureSet(ExampleEntries(List));
-        ::testing::internal::GetCapturedStdout();
-    }
+    static void SetUpTestSuite() { set_ = new cStructureSet(LoadedSet(ExampleEntries(List))); }
     static void TearDownTestSuite() {
         delete set_;
         set_ = nullptr;
