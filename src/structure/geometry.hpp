@@ -32,8 +32,6 @@ inline t3DCoords operator-(const t3DCoords& a, const t3DCoords& b) { return {a.x
 
 inline double Dot(const t3DCoords& a, const t3DCoords& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-inline t3DCoords Row(const tMatrix3& m, int r) { return {m[r][0], m[r][1], m[r][2]}; }
-
 // Row-wise dot products: component r is row r of m dotted with v.
 inline t3DCoords MatVec(const tMatrix3& m, const t3DCoords& v) {
     return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,

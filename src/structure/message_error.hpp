@@ -13,7 +13,6 @@ enum class tMessageKind { Fixed, Composed };
 class cMessageError : public std::runtime_error {
 public:
     cMessageError(tMessageKind kind, const std::string& text) : std::runtime_error(text), kind_(kind) {}
-    tMessageKind Kind() const { return kind_; }
     bool IsFixed() const { return kind_ == tMessageKind::Fixed; }
 
 private:
