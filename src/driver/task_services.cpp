@@ -9,7 +9,6 @@
 #include <memory>
 
 #include <tbb/global_control.h>
-#include <tbb/info.h>
 
 namespace zelvanor {
 
@@ -59,10 +58,15 @@ std::unique_ptr<tbb::global_control>& SchedulerLimit() {
 
 void InitScheduler(int threads) {
     // A non-positive count (the default -1, or an unreadable "Threads:" value 0) leaves the
-    // choice to the scheduler.
-    const int count = threads > 0 ? threads : tbb::info::default_concurrency();
+    // choice to the scheduler, which is then what it is without a limit. Not asking the
+    // scheduler anything in that case keeps it asleep in runs that never start parallel work:
+    // waking it loads its allocator and probes the system, a noticeable part of a short run.
+    if (threads <= 0) {
+        SchedulerLimit().reset();
+        return;
+    }
     SchedulerLimit() = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
-                                                             static_cast<std::size_t>(count));
+                                                             static_cast<std::size_t>(threads));
 }
 
 void TerminateScheduler() { SchedulerLimit().reset(); }

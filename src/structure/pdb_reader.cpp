@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +29,7 @@ std::string_view Field(std::string_view line, std::size_t first, std::size_t las
     return line.substr(first - 1, std::min(last, line.size()) - (first - 1));
 }
 
-tPdbAtom AtomFromLine(const std::string& line) {
+tPdbAtom AtomFromLine(std::string_view line) {
     tPdbAtom atom;
     atom.atomName = Columns(line, 13, 16);
     atom.altLoc = Column(line, 17);
@@ -64,31 +63,33 @@ void cPdbStructure::Read(const std::string& path) {
     if (IsFolder(path)) ThrowComposed(CannotReadText(path));
     if (structure_file::IsGzipped(in)) {
         const std::string unpacked = structure_file::ReadGzipped(path);
-        if (structure_file::IsMmcif(unpacked)) {
+        if (structure_file::IsMmcif(unpacked))
             ReadMmcif(unpacked, path, *this);
-        } else {
-            std::istringstream text(unpacked);
-            Parse(text);
-        }
-    } else if (structure_file::IsMmcif(in)) {
-        ReadMmcif(structure_file::ReadAll(in), path, *this);
+        else
+            Parse(unpacked);
     } else {
-        Parse(in);
+        // The file in one read: lines are then views into it, never copies.
+        const std::string content = structure_file::ReadAll(in);
         if (in.bad()) ThrowComposed(CannotReadText(path));
+        if (structure_file::IsMmcif(content))
+            ReadMmcif(content, path, *this);
+        else
+            Parse(content);
     }
     if (name.empty()) name = path;
 }
 
-void cPdbStructure::Parse(std::istream& in) {
+void cPdbStructure::Parse(std::string_view text) {
+    text::cLineCursor lines(text);
     bool atomLineModelRead = false;
-    std::string line;
-    while (std::getline(in, line)) {
+    std::string_view line;
+    while (lines.Next(line)) {
         if (StartsWith(line, "HEADER") && line.size() >= 66) name = line.substr(62, 4);
 
         const bool modelLine = StartsWith(line, "MODEL");
         if (modelLine || (StartsWith(line, "ATOM") && !atomLineModelRead)) {
-            if (modelLine && !std::getline(in, line)) line.clear();
-            auto [chains, residueNames] = ReadModel(line, in);
+            if (modelLine && !lines.Next(line)) line = {};
+            auto [chains, residueNames] = ReadModel(line, lines);
             models.push_back(std::move(chains));
             for (auto& names : residueNames) chainResidueNames.push_back(std::move(names));
             if (StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) atomLineModelRead = true;
@@ -97,9 +98,9 @@ void cPdbStructure::Parse(std::istream& in) {
 }
 
 std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> cPdbStructure::ReadModel(
-    const std::string& firstLine, std::istream& in) {
+    std::string_view firstLine, text::cLineCursor& lines) {
     cModelBuilder model;
-    std::string line = firstLine;
+    std::string_view line = firstLine;
     bool haveLine = true;
     while (haveLine) {
         if (StartsWith(line, "ENDMDL")) {
@@ -108,7 +109,7 @@ std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::strin
         }
         if ((StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) && model.Accepts(Column(line, 17)))
             model.Add(AtomFromLine(line));
-        haveLine = static_cast<bool>(std::getline(in, line));
+        haveLine = lines.Next(line);
     }
     return model.Finish();
 }

@@ -3,11 +3,13 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "structure/chain_names.hpp"
 #include "structure/pdb_records.hpp"
+#include "structure/text_fields.hpp"
 
 namespace zelvanor {
 
@@ -110,12 +112,13 @@ public:
     // content); the name falls back to the path as passed.
     // Throws the composed text path + " could not be opened." when the file cannot be opened.
     void Read(const std::string& path);
-    void Parse(std::istream& in);
+    // The records of PDB-format text.
+    void Parse(std::string_view text);
 
 private:
     // One model (chains in ascending chain-identifier order) and its residue-name lists.
     std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> ReadModel(
-        const std::string& firstLine, std::istream& in);
+        std::string_view firstLine, text::cLineCursor& lines);
 };
 
 // What loading a structure noticed, for the caller to report. Filled as the loading goes, so

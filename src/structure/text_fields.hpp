@@ -28,6 +28,25 @@ inline std::string Columns(std::string_view line, std::size_t first, std::size_t
     return field;
 }
 
+// The lines of a text in memory, as std::getline gives them from a stream: split at '\n',
+// which is dropped, with a last line that need not end in one; nothing is copied.
+class cLineCursor {
+public:
+    explicit cLineCursor(std::string_view text) : rest_(text) {}
+
+    // The next line into `line`; false once the text is used up.
+    bool Next(std::string_view& line) {
+        if (rest_.empty()) return false;
+        const std::size_t end = rest_.find('\n');
+        line = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+        return true;
+    }
+
+private:
+    std::string_view rest_;
+};
+
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 inline std::string_view TrimView(std::string_view s) {

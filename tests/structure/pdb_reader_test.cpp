@@ -1,4 +1,3 @@
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,8 @@ struct tParsed {
 tParsed ParseText(const std::string& text, const std::string& name = "") {
     tParsed parsed;
     parsed.structure.name = name;
-    std::istringstream in(text);
     ::testing::internal::CaptureStdout();
-    parsed.structure.Parse(in);
+    parsed.structure.Parse(text);
     parsed.console = ::testing::internal::GetCapturedStdout();
     return parsed;
 }
