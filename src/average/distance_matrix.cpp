@@ -45,7 +45,10 @@ private:
     tJobGrid& jobs_;
 };
 
-// Creates and computes the two jobs that pair working structure k with the appended one.
+// Creates and computes the jobs that pair a working structure with the appended one: task 2k
+// compares structure k with it, task 2k + 1 the appended one with structure k. One direction
+// per task: with few structures left, the two directions of a large one on one thread would
+// leave the other threads waiting.
 class ParallelAddRNA {
 public:
     ParallelAddRNA(const std::vector<std::unique_ptr<cRNAStructure>>& working, const std::vector<std::string>& names,
@@ -56,15 +59,16 @@ public:
 
     void operator()(const tbb::blocked_range<int>& range) const {
         const std::size_t last = jobs_.size() - 1;
-        for (int k = range.begin(); k != range.end(); ++k) {
-            jobs_[k][last] = std::make_unique<tComparisonJob>(working_[k].get(), added_, names_[k], addedName_,
-                                                              parameters_, computeNow_);
-            jobs_[last][k] = std::make_unique<tComparisonJob>(added_, working_[k].get(), addedName_, names_[k],
-                                                              parameters_, computeNow_);
+        for (int task = range.begin(); task != range.end(); ++task) {
+            const int k = task / 2;
+            auto& job = task % 2 == 0 ? jobs_[k][last] : jobs_[last][k];
+            job = task % 2 == 0 ? std::make_unique<tComparisonJob>(working_[k].get(), added_, names_[k], addedName_,
+                                                                   parameters_, computeNow_)
+                                : std::make_unique<tComparisonJob>(added_, working_[k].get(), addedName_, names_[k],
+                                                                   parameters_, computeNow_);
             // The ranks computed next need both distances: computed here they run in parallel,
             // where ComputeRanks would compute them one after another. Same jobs, same results.
-            jobs_[k][last]->Score();
-            jobs_[last][k]->Score();
+            job->Score();
         }
     }
 
@@ -172,7 +176,7 @@ void cDistanceMatrix::AddStructure(std::unique_ptr<cRNAStructure> structure, con
     try {
         tbb::task_group_context context;
         tbb::parallel_for(
-            tbb::blocked_range<int>(0, n_, 1),
+            tbb::blocked_range<int>(0, 2 * n_, 1),
             ParallelAddRNA(working_, workingNames_, structure.get(), name, settings_.parameters, computeNow, jobs),
             tbb::auto_partitioner(), context);
         auto diagonal =

@@ -1,5 +1,6 @@
 #include "average/merge.hpp"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -71,10 +72,16 @@ void MergeGssuPair(tMergeResult& result, std::size_t k) {
     }
     if (settings.mergeOrder == PATTERN) result.observer->PatternMergeStarted();
     cRNAStructure merged = MergeResidues(result.aSideCopies[k], result.bSideCopies[k], settings.mergeOrder, a, b);
-    const double pA =
-        CombineScores(settings.meanKind, Distance(merged, aPiece, parameters), Distance(aPiece, merged, parameters));
-    const double pB =
-        CombineScores(settings.meanKind, Distance(merged, bPiece, parameters), Distance(bPiece, merged, parameters));
+    // The four comparisons with the parents are tasks of their own: the GSSU pairs are few and
+    // unequal, and one thread left with the largest would keep the others waiting.
+    std::array<double, 4> parentScores{};
+    tbb::parallel_for(0, 4, [&](int i) {
+        const cRNAStructure& parent = i < 2 ? aPiece : bPiece;
+        parentScores[static_cast<std::size_t>(i)] =
+            i % 2 == 0 ? Distance(merged, parent, parameters) : Distance(parent, merged, parameters);
+    });
+    const double pA = CombineScores(settings.meanKind, parentScores[0], parentScores[1]);
+    const double pB = CombineScores(settings.meanKind, parentScores[2], parentScores[3]);
     if (pA + pB > kNoScore - 10 || pA + pB > settings.diverParent * d)
         result.mergedPieces[k] = aPiece;
     else
@@ -129,14 +136,16 @@ cRNAStructure MergeGssuByGssu(const tComparisonJob& job, const tBuilderSettings&
     result.bSideCopies.resize(static_cast<std::size_t>(pairCount));
     result.mergedPieces.resize(static_cast<std::size_t>(pairCount));
 
+    // A structure has a handful of GSSUs, of very different sizes: one per task, or a grain
+    // larger than their number would leave the other threads idle.
     {
         tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, gssuCount, 10), ParallelFullQVect(result),
+        tbb::parallel_for(tbb::blocked_range<int>(0, gssuCount, 1), ParallelFullQVect(result),
                           tbb::auto_partitioner(), context);
     }
     {
         tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, pairCount, 4), ParallelMerge(result), tbb::auto_partitioner(),
+        tbb::parallel_for(tbb::blocked_range<int>(0, pairCount, 1), ParallelMerge(result), tbb::auto_partitioner(),
                           context);
     }
 
