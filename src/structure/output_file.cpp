@@ -43,11 +43,12 @@ cOutputFile::~cOutputFile() {
     RemoveUnfinished(path_);
 }
 
-void cOutputFile::Close() {
+void cOutputFile::Close(std::string_view more) {
     if (file_ == nullptr) return;
     const std::string text = std::move(text_).str();
     errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
+                         std::fwrite(more.data(), 1, more.size(), file_) == more.size();
     const int writeError = ErrorOr(errno, ENOSPC);
     errno = 0;
     const bool closed = std::fclose(file_) == 0;
@@ -60,8 +61,7 @@ void cOutputFile::Close() {
 
 void WriteTextFile(const std::string& path, std::string_view text) {
     cOutputFile file(path);
-    file.Stream() << text;
-    file.Close();
+    file.Close(text);
 }
 
 }  // namespace zelvanor

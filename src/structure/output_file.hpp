@@ -24,8 +24,9 @@ public:
     cOutputFile& operator=(const cOutputFile&) = delete;
 
     std::ostream& Stream() { return text_; }
-    // Writes the gathered text and closes the file; throws the composed message on failure.
-    void Close();
+    // Writes the gathered text, then `more`, and closes the file; throws the composed message
+    // on failure. A text built elsewhere goes in as `more` without a copy through the stream.
+    void Close(std::string_view more = {});
 
 private:
     cOutputFile(const std::string& path, std::FILE* file) : path_(path), file_(file) {}

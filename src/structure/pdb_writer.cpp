@@ -14,13 +14,24 @@ namespace zelvanor {
 
 namespace {
 
-// Right-aligned in `width` columns; a longer text widens the line, as "%*s" does.
-void AppendRight(std::string& out, const std::string& value, std::size_t width) {
-    std::string_view shown = text::TrimView(value);
-    // "%s" stops at a NUL; keep that behaviour for texts that carry one.
-    shown = shown.substr(0, shown.find('\0'));
-    if (shown.size() < width) out.append(width - shown.size(), ' ');
-    out += shown;
+// What "%s" prints of a field: the text trimmed, up to a NUL it may carry.
+std::string_view Shown(const std::string& value) {
+    const std::string_view trimmed = text::TrimView(value);
+    return trimmed.substr(0, trimmed.find('\0'));
+}
+
+// Right-aligned in `width` columns at `at`; a longer text widens the line, as "%*s" does.
+// Returns the characters written.
+std::size_t PutRight(char* at, std::string_view shown, std::size_t width) {
+    const std::size_t padding = shown.size() < width ? width - shown.size() : 0;
+    std::memset(at, ' ', padding);
+    std::memcpy(at + padding, shown.data(), shown.size());
+    return padding + shown.size();
+}
+
+std::size_t Put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return text.size();
 }
 
 // Longest "%8.3f" text of a double: 309 digits, sign, point and three decimals.
@@ -59,30 +70,50 @@ std::size_t FormatCoordinate(char* at, double value) {
     return padding + length;
 }
 
-void AppendAtomLine(std::string& out, int serial, const tPdbAtom& atom, const t3DCoords& position, char chainLetter) {
-    out += "ATOM  ";
-    char buffer[16];
-    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, serial);
-    const std::size_t length = static_cast<std::size_t>(end.ptr - buffer);
-    if (length < 5) out.append(5 - length, ' ');
-    out.append(buffer, length);
-    out += ' ';
-    AppendRight(out, atom.atomName, 4);
-    out += ' ';
-    AppendRight(out, atom.residueName, 3);
-    out += ' ';
-    out += chainLetter;
-    AppendRight(out, atom.residueNumber, 4);
-    out += "    ";
+// Writes the line at `line`, which has room for it, and returns its length.
+std::size_t PutAtomLine(char* line, int serial, std::string_view atomName, std::string_view residueName,
+                        char chainLetter, std::string_view residueNumber, std::string_view coordinates,
+                        std::string_view element) {
+    std::size_t at = Put(line, "ATOM  ");
+    char serialText[16];
+    const std::to_chars_result end = std::to_chars(serialText, serialText + sizeof serialText, serial);
+    at += PutRight(line + at, std::string_view(serialText, static_cast<std::size_t>(end.ptr - serialText)), 5);
+    line[at++] = ' ';
+    at += PutRight(line + at, atomName, 4);
+    line[at++] = ' ';
+    at += PutRight(line + at, residueName, 3);
+    line[at++] = ' ';
+    line[at++] = chainLetter;
+    at += PutRight(line + at, residueNumber, 4);
+    at += Put(line + at, "    ");
     // The three coordinates, then the occupancy, temperature factor and blank columns.
+    at += Put(line + at, coordinates);
+    at += Put(line + at, "  1.00  0.00          ");
+    at += Put(line + at, element);
+    at += Put(line + at, "  \n");
+    return at;
+}
+
+void AppendAtomLine(std::string& out, int serial, const tPdbAtom& atom, const t3DCoords& position, char chainLetter) {
     char coordinates[3 * kLongestCoordinate];
     std::size_t used = FormatCoordinate(coordinates, position.x);
     used += FormatCoordinate(coordinates + used, position.y);
     used += FormatCoordinate(coordinates + used, position.z);
-    out.append(coordinates, used);
-    out += "  1.00  0.00          ";
-    out += atom.element.c_str();
-    out += "  \n";
+    const std::string_view atomName = Shown(atom.atomName);
+    const std::string_view residueName = Shown(atom.residueName);
+    const std::string_view residueNumber = Shown(atom.residueNumber);
+    const std::string_view element(atom.element.c_str());
+    // Room for the longest line these fields can make: the fixed columns take fewer than 64.
+    const std::size_t room = 64 + atomName.size() + residueName.size() + residueNumber.size() + used + element.size();
+    char usual[160];
+    std::string unusual;
+    char* line = usual;
+    if (room > sizeof usual) {
+        unusual.resize(room);
+        line = unusual.data();
+    }
+    out.append(line, PutAtomLine(line, serial, atomName, residueName, chainLetter, residueNumber,
+                                 std::string_view(coordinates, used), element));
 }
 
 template <class tPlace>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <istream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -194,7 +193,7 @@ private:
     void ApplyExclusions(const std::string& exclusions);
     void PickRepresentativeAtoms();
     // The pairs of the base-pair blocks of 3DNA output.
-    void ReadPairs(std::istream& in, std::vector<tPair>& readPairs) const;
+    void ReadPairs(std::string_view text, std::vector<tPair>& readPairs) const;
     // Files every pair in both orientations into the empty pairs and pairsByChain.
     void AddPairs(const std::vector<tPair>& readPairs);
 };

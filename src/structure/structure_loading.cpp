@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +13,7 @@
 #include "structure/rna_structure.hpp"
 #include "structure/selection_checks.hpp"
 #include "structure/selection_text.hpp"
+#include "structure/structure_file.hpp"
 #include "structure/text_fields.hpp"
 
 namespace zelvanor {
@@ -51,40 +51,40 @@ std::string CleanNumber(std::string_view text) {
     return number;
 }
 
-bool IsBlockEnd(const std::string& line) {
+bool IsBlockEnd(std::string_view line) {
     return line.empty() || line == "\r" || line == "\n" || line == "\r\n" || line[0] == '*';
 }
 
-bool IsBlockHeader(const std::string& line) {
-    return line.find("Strand I") != std::string::npos && line.find("Strand II") != std::string::npos &&
-           line.find("Helix") != std::string::npos;
+bool IsBlockHeader(std::string_view line) {
+    return line.find("Strand I") != std::string_view::npos && line.find("Strand II") != std::string_view::npos &&
+           line.find("Helix") != std::string_view::npos;
 }
 
 // One line of a 3DNA base-pair block. A line without the markers that frame the two residues
 // is not a pair line and gives nothing.
-bool ParsePairLine(const std::string& line, tPair& pair) {
+bool ParsePairLine(std::string_view line, tPair& pair) {
     const std::size_t open = line.find('>');
     const std::size_t colon1 = line.find(':');
-    if (open == std::string::npos || colon1 == std::string::npos || colon1 < open) return false;
+    if (open == std::string_view::npos || colon1 == std::string_view::npos || colon1 < open) return false;
     const std::size_t colon2 = line.find(':', colon1 + 1);
     const std::size_t lastColon = line.rfind(':');
-    if (colon2 == std::string::npos || lastColon == 0) return false;
+    if (colon2 == std::string_view::npos || lastColon == 0) return false;
     const std::size_t colon3 = line.rfind(':', lastColon - 1);
-    if (colon3 == std::string::npos || colon3 <= colon2) return false;
+    if (colon3 == std::string_view::npos || colon3 <= colon2) return false;
     const std::size_t bracket = line.find(']');
     const std::size_t close = line.rfind('<');
-    if (bracket == std::string::npos || close == std::string::npos || close < lastColon) return false;
+    if (bracket == std::string_view::npos || close == std::string_view::npos || close < lastColon) return false;
 
     pair = tPair{};
     pair.first.chain = line.substr(open + 1, colon1 - open - 1);
-    pair.first.number = CleanNumber(std::string_view(line).substr(colon1 + 1, colon2 - colon1 - 1));
+    pair.first.number = CleanNumber(line.substr(colon1 + 1, colon2 - colon1 - 1));
     pair.first.name = Columns(line, 30, 32);
     pair.first.base = std::string(1, Column(line, 34));
     // Columns are 1-based: the symbol starts two characters after the ']'.
     pair.pairType = Columns(line, bracket + 3, bracket + 7);
     pair.second.base = std::string(1, Column(line, 40));
     pair.second.name = Columns(line, 42, 44);
-    pair.second.number = CleanNumber(std::string_view(line).substr(colon3 + 1, lastColon - colon3 - 1));
+    pair.second.number = CleanNumber(line.substr(colon3 + 1, lastColon - colon3 - 1));
     pair.second.chain = line.substr(lastColon + 1, close - lastColon - 1);
     pair.helixMark = Column(line, 72);
     return true;
@@ -150,15 +150,15 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
 
     std::vector<tPair> readPairs;
     if (UsesBuiltInAnnotation(dnaPath)) {
-        std::istringstream block(AnnotateBasePairFile(pdbPath));
-        ReadPairs(block, readPairs);
+        ReadPairs(AnnotateBasePairFile(pdbPath), readPairs);
     } else {
         std::ifstream in(dnaPath, std::ios::binary);
         if (!in.is_open()) ThrowFixed(CannotOpenText(dnaPath));
         // A folder opens like a file and reads as empty, which would pass for a file without pairs.
         if (IsFolder(dnaPath)) ThrowFixed(CannotReadText(dnaPath));
-        ReadPairs(in, readPairs);
+        const std::string content = structure_file::ReadAll(in);
         if (in.bad()) ThrowFixed(CannotReadText(dnaPath));
+        ReadPairs(content, readPairs);
         if (warnings != nullptr) checks.CheckPairs(dnaPath, chains, readPairs, *warnings);
     }
     AddPairs(readPairs);
@@ -245,12 +245,13 @@ void cRNAStructure::PickRepresentativeAtoms() {
     }
 }
 
-void cRNAStructure::ReadPairs(std::istream& in, std::vector<tPair>& readPairs) const {
+void cRNAStructure::ReadPairs(std::string_view text, std::vector<tPair>& readPairs) const {
     const cResidueLocator locator(ntResidues);
-    std::string line;
-    while (std::getline(in, line)) {
+    text::cLineCursor lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
         if (!IsBlockHeader(line)) continue;
-        while (std::getline(in, line) && !IsBlockEnd(line)) {
+        while (lines.Next(line) && !IsBlockEnd(line)) {
             tPair pair;
             if (!ParsePairLine(line, pair)) continue;
             pair.first.chain = chainNames.IdText(pair.first.chain);
