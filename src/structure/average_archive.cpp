@@ -10,13 +10,13 @@
 #include <vector>
 
 #include <boost/archive/text_iarchive.hpp>
-#include <boost/archive/text_oarchive.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/utility.hpp>
 #include <boost/serialization/vector.hpp>
 
 #include "structure/bounded_text_iarchive.hpp"
+#include "structure/fast_text_oarchive.hpp"
 #include "structure/index_check.hpp"
 #include "structure/message_error.hpp"
 #include "structure/output_file.hpp"
@@ -38,7 +38,7 @@ namespace {
 // pointer serialization for cRNAStructure with both text archives, which switches its
 // tracking on: the archive then carries the class's tracking flag and an object id per
 // stored structure, the layout existing average files have.
-[[maybe_unused]] void RegisterStructurePointers(boost::archive::text_oarchive& out, boost::archive::text_iarchive& in,
+[[maybe_unused]] void RegisterStructurePointers(cFastTextOArchive& out, boost::archive::text_iarchive& in,
                                                 cBoundedTextIArchive& bounded) {
     std::vector<cRNAStructure*> pointers;
     out << pointers;
@@ -70,7 +70,7 @@ void StoreAverage(const tStoredAverage& result, const std::string& path) {
         ThrowComposed("There was a problem storing the average structure into " + path +
                       ". Does the output directory exist?");
     {
-        boost::archive::text_oarchive archive(out->Stream());
+        cFastTextOArchive archive(out->Stream());
         archive << result;
     }  // the archive finishes before the file closes
     out->Close();

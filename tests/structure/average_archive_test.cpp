@@ -302,6 +302,15 @@ std::string LoadProblem(const std::string& content, const std::string& name) {
 
 // Lengths and counts that the rest of the file cannot hold fail at once, without taking the
 // memory they ask for (the counts below would take gigabytes).
+// The numbers are formatted by the program itself, not by the stream: extreme, negative zero
+// and subnormal values must still come out as the earlier build wrote them.
+TEST(AverageArchive, WritesTheEarlierBuildsFileByteForByte) {
+    const auto path = TempPath("same_bytes.aver");
+    ASSERT_NO_THROW(StoreAverage(SampleResult(), path.string()));
+    EXPECT_EQ(ReadText(path), ReadText(std::string(ZELVANOR_TEST_DATA) + "/average/sample.aver"));
+    std::filesystem::remove(path);
+}
+
 TEST(AverageArchive, LengthsAndCountsBeyondTheFileFailWithoutAllocating) {
     const std::string sample = ReadText(std::string(ZELVANOR_TEST_DATA) + "/average/sample.aver");
     // The models of the sample: three nested collections of two, each "count item-version"
