@@ -1,5 +1,6 @@
 #include "driver/average_task.hpp"
 
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "driver/average_console.hpp"
 #include "driver/extra_results.hpp"
 #include "driver/jmol_script.hpp"
+#include "driver/parallel_writes.hpp"
 #include "driver/result_xml.hpp"
 #include "driver/progress.hpp"
 #include "driver/run_config.hpp"
@@ -77,16 +79,20 @@ tAverageOutputs WriteViewingPackage(const cStructureSet& set, const MAResult& re
     const std::vector<std::string> stems = InputFileStems(set.names);
     out << "background White\n";
     out << "appendNew = true\n";
-    WritePdb(result.average, directory + prefix + ".pdb", 'A');
+    // The PDB files are written at once; the script, written last, names them in this order.
+    std::vector<std::function<void()>> writers;
+    writers.emplace_back([&] { WritePdb(result.average, directory + prefix + ".pdb", 'A'); });
     out << "load " << JmolFileName(prefix + ".pdb") << "\n";
     for (int i = 0; i < set.count; ++i) {
         const std::string inputPdb = prefix + "_" + stems[static_cast<std::size_t>(i)] + ".pdb";
-        const tSuperpositionResult& placement = result.superpositions[static_cast<std::size_t>(i)];
-        WriteSuperposedPdb(set.Structure(i), placement.rotation, placement.translation, directory + inputPdb,
-                           InputChainLetter(i));
+        writers.emplace_back([&, i, path = directory + inputPdb] {
+            const tSuperpositionResult& placement = result.superpositions[static_cast<std::size_t>(i)];
+            WriteSuperposedPdb(set.Structure(i), placement.rotation, placement.translation, path, InputChainLetter(i));
+        });
         out << "load append " << JmolFileName(inputPdb) << "\n";
         package.inputPdbFiles.push_back(inputPdb);
     }
+    RunWriters(writers);
     out << "select all; trace only;\n";
     const std::vector<std::string> colours = MakeTraceColours(set.count);
     for (int i = 0; i < set.count; ++i)

@@ -334,6 +334,20 @@ TEST_F(AverageFailures, AverageFileThatCannotBeCreated) {
     EXPECT_FALSE(fs::exists(dir_ / "out" / "avg.jmol"));
 }
 
+// The input PDB files are written at once; of two that cannot be, the first in the package's
+// order is reported, and the script that would name them is not left behind.
+TEST_F(AverageFailures, FirstUnwritableInputFileInOrderIsReported) {
+    const fs::path three = AbsoluteListCopy(dir_, "rp21.txt", 3);
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out / "avg_21_3-A_2.pdb");
+    fs::create_directories(out / "avg_21_3-A_3.pdb");
+    const tToolRun run = Average(three.string(), out.string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Cannot write " + (out / "avg_21_3-A_2.pdb").string() + ": Is a directory\n");
+    EXPECT_FALSE(fs::exists(out / "avg.jmol"));
+    EXPECT_TRUE(fs::is_regular_file(out / "avg_21_3-A_1.pdb"));
+}
+
 TEST_F(AverageFailures, OutputFolderIsCreatedBeforeTheWorkOrRefusedAtOnce) {
     const fs::path two = AbsoluteListCopy(dir_, "rp21.txt", 2);
     const tToolRun made = Average(two.string(), (dir_ / "no" / "such").string(), "--a-log-file avg.xml");
