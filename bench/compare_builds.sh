@@ -22,14 +22,17 @@ make_work
 for threads in 1 2; do echo "Threads: $threads" > "$work/threads$threads.cfg"; done
 write_all_sets_list "$work/all50.txt"
 
-# measure <side> <label> <command...>: appends "cpu wall rss" of one run to $work/<label>.<side>
-# (seconds and kilobytes). The CPU time is perf's task clock of the process and its threads (with
-# the fraction of a millisecond of GNU time, which reads the peak memory of exactly the process).
+# measure <side> <label> <command...>: appends "cpu wall rss" of the command to $work/<label>.<side>
+# (seconds and kilobytes). The CPU time is perf's task clock of the process and its threads; the
+# wall time and the peak memory come from a second run under GNU time, which reads the peak of
+# exactly the process. Timed under GNU time, the CPU time would count GNU time's own start too,
+# a millisecond that hides half the difference on a short run.
 measure() {
   local side=$1 label=$2
   shift 2
+  perf stat -x, -e task-clock -o "$work/cpu.txt" "$@" > /dev/null 2>&1
   local start=${EPOCHREALTIME/./}
-  perf stat -x, -e task-clock -o "$work/cpu.txt" /usr/bin/time -f %M -o "$work/rss.txt" "$@" > /dev/null 2>&1
+  /usr/bin/time -f %M -o "$work/rss.txt" "$@" > /dev/null 2>&1
   local end=${EPOCHREALTIME/./}
   local cpu
   cpu=$(awk -F, '/task-clock/ { print $1 / 1000 }' "$work/cpu.txt")

@@ -145,14 +145,14 @@ void cDistanceMatrix::ComputeGssuDistanceLevel() {
     gssuDistanceLevel_ = TrimmedGssuLevel(std::move(values));
 }
 
-void cDistanceMatrix::RemoveStructure(int index) {
+std::unique_ptr<cRNAStructure> cDistanceMatrix::RemoveStructure(int index) {
     const int size = n_ - 1;
     tJobGrid jobs = MakeGrid(size);
     for (int i = 0, newI = 0; i < n_; ++i) {
         if (i == index) continue;
         for (int j = 0, newJ = 0; j < n_; ++j) {
             if (j == index) continue;
-            jobs[newI][newJ++] = std::make_unique<tComparisonJob>(*jobs_[i][j]);
+            jobs[newI][newJ++] = std::move(jobs_[i][j]);
         }
         ++newI;
     }
@@ -161,8 +161,10 @@ void cDistanceMatrix::RemoveStructure(int index) {
     if (index < static_cast<int>(ranks_.size())) ranks_.erase(ranks_.begin() + index);
     workingNames_.erase(workingNames_.begin() + index);
     jobs_ = std::move(jobs);  // the old jobs still point to the structure: release them first
+    std::unique_ptr<cRNAStructure> removed = std::move(working_[static_cast<std::size_t>(index)]);
     working_.erase(working_.begin() + index);
     n_ = size;
+    return removed;
 }
 
 void cDistanceMatrix::AddStructure(std::unique_ptr<cRNAStructure> structure, const std::string& name,

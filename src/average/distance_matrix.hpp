@@ -25,7 +25,9 @@ public:
     const cRNAStructure& WorkingStructure(int i) const { return *working_[i]; }
     const std::string& WorkingName(int i) const { return workingNames_[i]; }
 
-    void RemoveStructure(int index);
+    // Takes structure `index` and its jobs out of the matrix; the structure is handed back, for
+    // callers that still need it.
+    std::unique_ptr<cRNAStructure> RemoveStructure(int index);
     void AddStructure(std::unique_ptr<cRNAStructure> structure, const std::string& name, bool computeNow);
     void ComputeRanks();
 

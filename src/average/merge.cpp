@@ -167,33 +167,35 @@ cRNAStructure MergeGssuByGssu(const tComparisonJob& job, const tBuilderSettings&
 
 }  // namespace
 
-cRNAStructure MergeJob(tComparisonJob& job, const tBuilderSettings& settings, double gssuDistanceLevel, int& mergeCount,
-                       double& mergedDistanceSum, cBuildObserver& observer) {
+cRNAStructure MergeCandidate(tComparisonJob& job, const tBuilderSettings& settings, double gssuDistanceLevel,
+                             cBuildObserver& observer) {
     if (!job.computed) job.Compute();
-    const cRNAStructure& a = *job.first;
-    const cRNAStructure& b = *job.second;
-
-    cRNAStructure merged;
     if (job.best.score < 1e-10) {
         observer.IdenticalStructuresMerged();
-        merged = a;
-    } else {
-        merged = MergeGssuByGssu(job, settings, gssuDistanceLevel, observer);
+        return *job.first;
     }
+    return MergeGssuByGssu(job, settings, gssuDistanceLevel, observer);
+}
 
-    // A merged structure that cannot be compared with a parent stands for nothing: keep A.
+bool StandsForParents(const cRNAStructure& merged, const tComparisonJob& job, const tBuilderSettings& settings) {
+    // A merged structure that cannot be compared with a parent stands for nothing.
     // With ARITHM or GEOM two failed directions combine to infinity, hence the ">=".
     std::vector<double> scores(4, kNoScore);
     {
         tbb::task_group_context context;
         tbb::parallel_for(tbb::blocked_range<int>(0, 4, 1),
-                          ParallelNewRnaDis(merged, a, b, settings.parameters, scores), tbb::auto_partitioner(),
-                          context);
+                          ParallelNewRnaDis(merged, *job.first, *job.second, settings.parameters, scores),
+                          tbb::auto_partitioner(), context);
     }
     const double dA = CombineScores(settings.meanKind, scores[1], scores[0]);
     const double dB = CombineScores(settings.meanKind, scores[3], scores[2]);
-    if (dA >= kNoScore || dB >= kNoScore) merged = a;
+    return !(dA >= kNoScore || dB >= kNoScore);
+}
 
+cRNAStructure MergeJob(tComparisonJob& job, const tBuilderSettings& settings, double gssuDistanceLevel, int& mergeCount,
+                       double& mergedDistanceSum, cBuildObserver& observer) {
+    cRNAStructure merged = MergeCandidate(job, settings, gssuDistanceLevel, observer);
+    if (!StandsForParents(merged, job, settings)) merged = *job.first;
     ++mergeCount;
     mergedDistanceSum += job.best.score;
     return merged;

@@ -1,9 +1,41 @@
+#include <exception>
 #include <memory>
 
+#include <tbb/parallel_invoke.h>
+
+#include "average/merge.hpp"
 #include "average/multi_align.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
+
+namespace {
+
+// Runs both at once, and fails as running them one after the other would: with the first's
+// failure before the second's.
+template <class First, class Second>
+void RunBoth(First&& first, Second&& second) {
+    std::exception_ptr failures[2];
+    tbb::parallel_invoke(
+        [&] {
+            try {
+                first();
+            } catch (...) {
+                failures[0] = std::current_exception();
+            }
+        },
+        [&] {
+            try {
+                second();
+            } catch (...) {
+                failures[1] = std::current_exception();
+            }
+        });
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
 
 MAResult MultiAlignImpl0::Run() {
     if (input_->count < 2) ThrowComposed(kTooFewStructures);
@@ -19,13 +51,30 @@ MAResult MultiAlignImpl0::Run() {
         tComparisonJob job = OrientedJob(matrix, p, q);
         const std::string name = MergeName(job);
         try {
-            auto merged = std::make_unique<cRNAStructure>(Merge(job, name, matrix.GssuDistanceLevel()));
-            matrix.RemoveStructure(p);
+            observer_.MergeStarted(name);
+            auto merged =
+                std::make_unique<cRNAStructure>(MergeCandidate(job, settings_, matrix.GssuDistanceLevel(), observer_));
+            // The parents leave the matrix but are kept for the check of the merged structure,
+            // which runs together with the comparisons of the merged structure with the rest:
+            // one parallel step instead of two, each of too few comparisons to keep every
+            // thread busy. Should the merged structure not stand for its parents, the first
+            // parent takes its place, as MergeJob decides.
+            const std::unique_ptr<cRNAStructure> parent = matrix.RemoveStructure(p);
             RemoveRowAndColumn(d, p);
             const int second = p < q ? q - 1 : q;
-            matrix.RemoveStructure(second);
+            const std::unique_ptr<cRNAStructure> otherParent = matrix.RemoveStructure(second);
             RemoveRowAndColumn(d, second);
-            matrix.AddStructure(std::move(merged), name, false);
+            const cRNAStructure& candidate = *merged;
+            bool stands = true;
+            RunBoth([&] { stands = StandsForParents(candidate, job, settings_); },
+                    [&] { matrix.AddStructure(std::move(merged), name, false); });
+            if (!stands) {
+                matrix.RemoveStructure(matrix.N() - 1);
+                matrix.AddStructure(std::make_unique<cRNAStructure>(*job.first), name, false);
+            }
+            ++mergeCount_;
+            mergedDistanceSum_ += job.best.score;
+            observer_.MergeStepDone(mergeCount_);
             AppendMergedDistances(d, snapshot, p, q);
         } catch (const std::exception& error) {
             EndBuildAfterMergeFailure(error);

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "compare/parameters.hpp"
+#include "../support/plain_set.hpp"
 
 namespace zelvanor {
 namespace {
+
+using testing_support::PlainSet;
 
 double MeanOf(const std::vector<double>& sorted, std::size_t lo, std::size_t hi) {
     double sum = 0.0;
@@ -41,24 +44,6 @@ TEST(GssuDistanceLevel, TrimsByRoundedTenths) {
         EXPECT_EQ(TrimmedGssuLevel(values), MeanOf(sorted, c.lo, c.hi)) << "N = " << c.count;
     }
     EXPECT_TRUE(std::isnan(TrimmedGssuLevel({})));
-}
-
-// Structures without GSSUs compare instantly (no comparison finds anything); each one is told
-// apart by its name and its single representative atom.
-cStructureSet PlainSet(int n) {
-    cStructureSet set;
-    for (int i = 0; i < n; ++i) {
-        auto structure = std::make_unique<cRNAStructure>();
-        structure->name = "plain/" + std::to_string(i);
-        tPdbAtom atom;
-        atom.coords = {static_cast<double>(i), 0.0, 0.0};
-        atom.residueNumber = std::to_string(i);
-        structure->ntResidues = {{{atom}}};
-        set.structures.push_back(std::move(structure));
-        set.names.push_back(std::to_string(i) + "-A");
-    }
-    set.count = n;
-    return set;
 }
 
 // Gives job [i][j] the distance of the table, then recomputes the ranks.

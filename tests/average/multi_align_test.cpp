@@ -19,6 +19,7 @@
 
 #include "average/builder_settings.hpp"
 #include "../support/example_sets.hpp"
+#include "../support/plain_set.hpp"
 #include "driver/average_console.hpp"
 #include "structure/message_error.hpp"
 
@@ -85,6 +86,16 @@ TEST(MAResultStatistics, MeanAndPopulationDeviation) {
     EXPECT_EQ(mean, 2.0);
     EXPECT_DOUBLE_EQ(PopulationDeviation(values, mean), std::sqrt(2.0 / 3.0));
     EXPECT_EQ(PopulationDeviation({4.0}, 4.0), 0.0);
+}
+
+// Structures without GSSUs cannot be compared, so no merged structure stands for its parents
+// and every merge keeps its first parent: the average is a copy of the first input.
+TEST(StandardBuilder, AMergeThatStandsForNoParentKeepsTheFirstParent) {
+    const cStructureSet set = testing_support::PlainSet(4);
+    cBuildObserver silent;
+    const MAResult result = CreateMultiAlign(0, &set, tBuilderSettings{}, silent)->Run();
+    EXPECT_EQ(result.mergeOrder, "((0-1)-(2-3))");
+    EXPECT_EQ(result.average.ntResidues, set.Structure(0).ntResidues);
 }
 
 TEST(CreateMultiAlign, PicksTheVariantThatTheConsoleAnnounces) {
