@@ -1,41 +1,11 @@
-#include <exception>
 #include <memory>
-
-#include <tbb/parallel_invoke.h>
 
 #include "average/merge.hpp"
 #include "average/multi_align.hpp"
+#include "average/run_together.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
-
-namespace {
-
-// Runs both at once, and fails as running them one after the other would: with the first's
-// failure before the second's.
-template <class First, class Second>
-void RunBoth(First&& first, Second&& second) {
-    std::exception_ptr failures[2];
-    tbb::parallel_invoke(
-        [&] {
-            try {
-                first();
-            } catch (...) {
-                failures[0] = std::current_exception();
-            }
-        },
-        [&] {
-            try {
-                second();
-            } catch (...) {
-                failures[1] = std::current_exception();
-            }
-        });
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
-}
-
-}  // namespace
 
 MAResult MultiAlignImpl0::Run() {
     if (input_->count < 2) ThrowComposed(kTooFewStructures);
@@ -66,8 +36,8 @@ MAResult MultiAlignImpl0::Run() {
             RemoveRowAndColumn(d, second);
             const cRNAStructure& candidate = *merged;
             bool stands = true;
-            RunBoth([&] { stands = StandsForParents(candidate, job, settings_); },
-                    [&] { matrix.AddStructure(std::move(merged), name, false); });
+            RunTogether({[&] { stands = StandsForParents(candidate, job, settings_); },
+                         [&] { matrix.AddStructure(std::move(merged), name, false); }});
             if (!stands) {
                 matrix.RemoveStructure(matrix.N() - 1);
                 matrix.AddStructure(std::make_unique<cRNAStructure>(*job.first), name, false);

@@ -9,11 +9,11 @@
 #include "average/alignment_text.hpp"
 #include "average/ma_result.hpp"
 #include "average/multi_align.hpp"
+#include "average/run_together.hpp"
 #include "average/structure_set.hpp"
 #include "driver/average_console.hpp"
 #include "driver/extra_results.hpp"
 #include "driver/jmol_script.hpp"
-#include "driver/parallel_writes.hpp"
 #include "driver/result_xml.hpp"
 #include "driver/progress.hpp"
 #include "driver/run_config.hpp"
@@ -92,7 +92,7 @@ tAverageOutputs WriteViewingPackage(const cStructureSet& set, const MAResult& re
         out << "load append " << JmolFileName(inputPdb) << "\n";
         package.inputPdbFiles.push_back(inputPdb);
     }
-    RunWriters(writers);
+    RunTogether(writers);
     out << "select all; trace only;\n";
     const std::vector<std::string> colours = MakeTraceColours(set.count);
     for (int i = 0; i < set.count; ++i)

@@ -1,4 +1,4 @@
-#include "driver/parallel_writes.hpp"
+#include "average/run_together.hpp"
 
 #include <cstddef>
 #include <exception>
@@ -7,11 +7,11 @@
 
 namespace zelvanor {
 
-void RunWriters(const std::vector<std::function<void()>>& writers) {
-    std::vector<std::exception_ptr> failures(writers.size());
-    tbb::parallel_for(std::size_t{0}, writers.size(), [&](std::size_t i) {
+void RunTogether(const std::vector<std::function<void()>>& tasks) {
+    std::vector<std::exception_ptr> failures(tasks.size());
+    tbb::parallel_for(std::size_t{0}, tasks.size(), [&](std::size_t i) {
         try {
-            writers[i]();
+            tasks[i]();
         } catch (...) {
             failures[i] = std::current_exception();
         }
