@@ -93,17 +93,6 @@ bool IsMmcif(std::string_view text) {
     return false;
 }
 
-bool IsMmcif(std::istream& in) {
-    const auto start = in.tellg();
-    tLineKind kind = tLineKind::Skip;
-    std::string line;
-    for (int n = 0; n < kMaxLeadingLines && kind == tLineKind::Skip && std::getline(in, line); ++n)
-        kind = Classify(line);
-    in.clear();
-    in.seekg(start);
-    return kind == tLineKind::DataBlock;
-}
-
 std::string ReadAll(std::istream& in) {
     // In one piece where the size is known: a character at a time, or a string that keeps
     // growing, costs more than parsing a large file.

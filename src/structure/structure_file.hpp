@@ -17,8 +17,6 @@ std::string ReadGzipped(const std::string& path);
 
 // True when the first line that is neither blank nor a '#' comment starts a CIF data block.
 bool IsMmcif(std::string_view text);
-// The same test on a stream, which is left where it was.
-bool IsMmcif(std::istream& in);
 
 // The rest of the stream as one text.
 std::string ReadAll(std::istream& in);
