@@ -47,8 +47,9 @@ void cOutputFile::Close(std::string_view more) {
     if (file_ == nullptr) return;
     const std::string text = std::move(text_).str();
     errno = 0;
+    // An empty view may hold no pointer at all, which fwrite must not be given.
     const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
-                         std::fwrite(more.data(), 1, more.size(), file_) == more.size();
+                         (more.empty() || std::fwrite(more.data(), 1, more.size(), file_) == more.size());
     const int writeError = ErrorOr(errno, ENOSPC);
     errno = 0;
     const bool closed = std::fclose(file_) == 0;
