@@ -61,11 +61,11 @@ public:
         const std::size_t last = jobs_.size() - 1;
         for (int task = range.begin(); task != range.end(); ++task) {
             const int k = task / 2;
-            auto& job = task % 2 == 0 ? jobs_[k][last] : jobs_[last][k];
-            job = task % 2 == 0 ? std::make_unique<tComparisonJob>(working_[k].get(), added_, names_[k], addedName_,
-                                                                   parameters_, computeNow_)
-                                : std::make_unique<tComparisonJob>(added_, working_[k].get(), addedName_, names_[k],
-                                                                   parameters_, computeNow_);
+            const bool toAdded = task % 2 == 0;
+            const cRNAStructure* other = working_[k].get();
+            auto& job = toAdded ? jobs_[k][last] : jobs_[last][k];
+            job = toAdded ? std::make_unique<tComparisonJob>(other, added_, names_[k], addedName_, parameters_, computeNow_)
+                          : std::make_unique<tComparisonJob>(added_, other, addedName_, names_[k], parameters_, computeNow_);
             // The ranks computed next need both distances: computed here they run in parallel,
             // where ComputeRanks would compute them one after another. Same jobs, same results.
             job->Score();

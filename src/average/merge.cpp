@@ -33,6 +33,26 @@ double Distance(const cRNAStructure& first, const cRNAStructure& second, const t
     return CompareStructures(first, second, parameters, false).score;
 }
 
+// The four comparisons of a merged structure with its parents: (merged, A), (A, merged),
+// (merged, B), (B, merged), each a task of its own: the merges are few and unequal, and one
+// thread left with the largest would keep the others waiting.
+std::array<double, 4> ParentDistances(const cRNAStructure& merged, const cRNAStructure& a, const cRNAStructure& b,
+                                      const tDravexParameters& parameters) {
+    std::array<double, 4> scores{};
+    tbb::task_group_context context;
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, 4, 1),
+        [&](const tbb::blocked_range<int>& range) {
+            for (int i = range.begin(); i != range.end(); ++i) {
+                const cRNAStructure& parent = i < 2 ? a : b;
+                scores[static_cast<std::size_t>(i)] =
+                    i % 2 == 0 ? Distance(merged, parent, parameters) : Distance(parent, merged, parameters);
+            }
+        },
+        tbb::auto_partitioner(), context);
+    return scores;
+}
+
 class ParallelFullQVect {
 public:
     explicit ParallelFullQVect(tMergeResult& result) : result_(result) {}
@@ -72,14 +92,7 @@ void MergeGssuPair(tMergeResult& result, std::size_t k) {
     }
     if (settings.mergeOrder == PATTERN) result.observer->PatternMergeStarted();
     cRNAStructure merged = MergeResidues(result.aSideCopies[k], result.bSideCopies[k], settings.mergeOrder, a, b);
-    // The four comparisons with the parents are tasks of their own: the GSSU pairs are few and
-    // unequal, and one thread left with the largest would keep the others waiting.
-    std::array<double, 4> parentScores{};
-    tbb::parallel_for(0, 4, [&](int i) {
-        const cRNAStructure& parent = i < 2 ? aPiece : bPiece;
-        parentScores[static_cast<std::size_t>(i)] =
-            i % 2 == 0 ? Distance(merged, parent, parameters) : Distance(parent, merged, parameters);
-    });
+    const std::array<double, 4> parentScores = ParentDistances(merged, aPiece, bPiece, parameters);
     const double pA = CombineScores(settings.meanKind, parentScores[0], parentScores[1]);
     const double pB = CombineScores(settings.meanKind, parentScores[2], parentScores[3]);
     if (pA + pB > kNoScore - 10 || pA + pB > settings.diverParent * d)
@@ -97,29 +110,6 @@ public:
 
 private:
     tMergeResult& result_;
-};
-
-// The four comparisons of the merged structure with its parents: (merged, A), (A, merged),
-// (merged, B), (B, merged).
-class ParallelNewRnaDis {
-public:
-    ParallelNewRnaDis(const cRNAStructure& merged, const cRNAStructure& a, const cRNAStructure& b,
-                      const tDravexParameters& parameters, std::vector<double>& scores)
-        : merged_(merged), a_(a), b_(b), parameters_(parameters), scores_(scores) {}
-    void operator()(const tbb::blocked_range<int>& range) const {
-        for (int i = range.begin(); i != range.end(); ++i) {
-            const cRNAStructure& parent = i < 2 ? a_ : b_;
-            scores_[static_cast<std::size_t>(i)] =
-                i % 2 == 0 ? Distance(merged_, parent, parameters_) : Distance(parent, merged_, parameters_);
-        }
-    }
-
-private:
-    const cRNAStructure& merged_;
-    const cRNAStructure& a_;
-    const cRNAStructure& b_;
-    const tDravexParameters& parameters_;
-    std::vector<double>& scores_;
 };
 
 cRNAStructure MergeGssuByGssu(const tComparisonJob& job, const tBuilderSettings& settings, double gssuDistanceLevel,
@@ -180,13 +170,7 @@ cRNAStructure MergeCandidate(tComparisonJob& job, const tBuilderSettings& settin
 bool StandsForParents(const cRNAStructure& merged, const tComparisonJob& job, const tBuilderSettings& settings) {
     // A merged structure that cannot be compared with a parent stands for nothing.
     // With ARITHM or GEOM two failed directions combine to infinity, hence the ">=".
-    std::vector<double> scores(4, kNoScore);
-    {
-        tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, 4, 1),
-                          ParallelNewRnaDis(merged, *job.first, *job.second, settings.parameters, scores),
-                          tbb::auto_partitioner(), context);
-    }
+    const std::array<double, 4> scores = ParentDistances(merged, *job.first, *job.second, settings.parameters);
     const double dA = CombineScores(settings.meanKind, scores[1], scores[0]);
     const double dB = CombineScores(settings.meanKind, scores[3], scores[2]);
     return !(dA >= kNoScore || dB >= kNoScore);

@@ -83,12 +83,11 @@ std::string ReadGzipped(const std::string& path) {
 }
 
 bool IsMmcif(std::string_view text) {
-    for (int n = 0; n < kMaxLeadingLines && !text.empty(); ++n) {
-        const std::size_t end = text.find('\n');
-        const tLineKind kind = Classify(text.substr(0, end));
+    text::cLineCursor lines(text);
+    std::string_view line;
+    for (int n = 0; n < kMaxLeadingLines && lines.Next(line); ++n) {
+        const tLineKind kind = Classify(line);
         if (kind != tLineKind::Skip) return kind == tLineKind::DataBlock;
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
     }
     return false;
 }
