@@ -218,7 +218,7 @@ std::string BuildAlignmentText(const cStructureSet& inputs, const std::vector<st
     for (std::size_t i = 0; i < count; ++i) {
         for (const tColumn& column : columns) {
             const int residue = column[i];
-            text += residue == -1 ? gap : AlignmentCell(atoms[i][static_cast<std::size_t>(residue)].residueName);
+            text += residue == -1 ? gap : AlignmentCell(atoms[i][static_cast<std::size_t>(residue)].residueName.str());
         }
         text += "\n";
     }

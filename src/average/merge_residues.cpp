@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -51,7 +52,7 @@ const std::vector<const tPdbAtom*>& AtomsOf(const tResidueAtoms& index, const Pa
     return chain[residue.residueIndex];
 }
 
-int ParseNumber(const std::string& text) {
+int ParseNumber(std::string_view text) {
     int value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
@@ -82,7 +83,7 @@ public:
         }
         representative.coords = representative.coords + move;
         representative.residueNumber = number;
-        out_.chainResidueNames[0].push_back(representative.residueName);
+        out_.chainResidueNames[0].push_back(representative.residueName.str());
         out_.ntResidues[0][0].push_back(std::move(representative));
         PairResiude placed = residue;
         placed.number = number;

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <boost/algorithm/string/trim.hpp>
-
 #include "compare/nearest_scan.hpp"
 #include "compare/superpose.hpp"
+#include "structure/text_fields.hpp"
 
 namespace zelvanor {
 
@@ -319,7 +318,7 @@ tGssuNucleotides BuildGssuNucleotides(const cRNAStructure& structure, const cHai
             list.points[list.count] = point;
         else
             list.points.push_back(point);
-        list.ntTypes.push_back(boost::algorithm::trim_copy(chain[residue.residueIndex].residueName));
+        list.ntTypes.push_back(text::Trim(chain[residue.residueIndex].residueName));
         list.labels += label;
         list.residues.push_back(residue);
         ++list.count;

@@ -16,6 +16,7 @@
 #include "driver/superposition_agreement.hpp"
 #include "structure/message_error.hpp"
 #include "structure/output_file.hpp"
+#include "structure/text_fields.hpp"
 
 namespace zelvanor {
 
@@ -136,7 +137,7 @@ void AddGssuList(cXmlBuilder& xml, tXmlNode* parent, int which, const cRNAStruct
 std::string CoordinatesText(const std::vector<tPdbAtom>& atoms, const cChainLabels& labels) {
     std::string text;
     for (const tPdbAtom& atom : atoms)
-        text += AtomLabel(atom, labels) + "-" + boost::algorithm::trim_copy(atom.residueName) + "[" +
+        text += AtomLabel(atom, labels) + "-" + text::Trim(atom.residueName) + "[" +
                 Number(atom.coords.x) + ";" + Number(atom.coords.y) + ";" + Number(atom.coords.z) + "]";
     return text;
 }

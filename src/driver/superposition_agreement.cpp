@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include <boost/algorithm/string/trim.hpp>
-
 #include "structure/geometry.hpp"
+#include "structure/text_fields.hpp"
 
 namespace zelvanor {
 
@@ -57,7 +56,7 @@ tAgreement MeasureAgreement(const std::vector<tPdbAtom>& a, const std::vector<tP
             sum += Distance(a[i].coords, b[j].coords);
             if (distance[i * nB + j] <= 4.0) {
                 ++agreement.aligned;
-                if (boost::algorithm::trim_copy(a[i].residueName) == boost::algorithm::trim_copy(b[j].residueName))
+                if (text::TrimView(a[i].residueName) == text::TrimView(b[j].residueName))
                     ++agreement.exact;
             }
         }

@@ -135,6 +135,15 @@ std::string_view cAtomSiteRows::Text(int author, int label) const {
     return std::string_view();
 }
 
+bool cAtomSiteRows::FitsAtomField(std::string_view value, const char* what) {
+    if (cShortText::Fits(value)) return true;
+    if (firstError_.empty())
+        firstError_ = path_ + " could not be read as mmCIF: atom record " + std::to_string(rowCount_ + 1) + " has a " +
+                      what + " longer than " + std::to_string(cShortText::kCapacity) + " characters (\"" +
+                      std::string(value) + "\").";
+    return false;
+}
+
 double cAtomSiteRows::Number(int column, const char* what) {
     const std::string_view raw = Raw(column);
     if (IsPlainDecimal(raw)) return text::ToDouble(raw);
@@ -151,10 +160,16 @@ void cAtomSiteRows::AddRow() {
     tSiteAtom site;
     tPdbAtom& atom = site.atom;
     const std::string_view element = Text(kElement);
-    atom.atomName = PaddedAtomName(Text(kAuthAtom, kLabelAtom), element);
+    const std::string atomName = PaddedAtomName(Text(kAuthAtom, kLabelAtom), element);
+    const std::string_view residueName = text::TrimView(Text(kAuthResidue, kLabelResidue));
+    const std::string residueNumber = text::WithoutChar(Text(kAuthNumber, kLabelNumber), ' ');
+    if (!FitsAtomField(atomName, "atom name") || !FitsAtomField(residueName, "residue name") ||
+        !FitsAtomField(residueNumber, "residue number"))
+        return;
+    atom.atomName = atomName;
     atom.altLoc = FirstOrBlank(Text(kAltLoc));
-    atom.residueName = text::Trim(Text(kAuthResidue, kLabelResidue));
-    atom.residueNumber = text::WithoutChar(Text(kAuthNumber, kLabelNumber), ' ');
+    atom.residueName = residueName;
+    atom.residueNumber = residueNumber;
     atom.insertionCode = FirstOrBlank(Text(kInsertion));
     atom.coords.x = Number(kX, "Cartn_x");
     if (firstError_.empty()) atom.coords.y = Number(kY, "Cartn_y");

@@ -82,6 +82,8 @@ private:
     std::string_view Raw(int column) const { return row_[positions_[column]]; }
     std::string_view Text(int author, int label = -1) const;
     double Number(int column, const char* what);
+    // False, keeping the first error, for a value too long for an atom's text fields.
+    bool FitsAtomField(std::string_view value, const char* what);
     // The first missing item every atom needs; empty when there is none.
     std::string MissingItem() const;
     void AddRow();

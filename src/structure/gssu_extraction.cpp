@@ -1,5 +1,6 @@
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,7 +44,7 @@ public:
     }
 
 private:
-    static std::string Key(char chain, const std::string& number) { return std::string(1, chain) + number; }
+    static std::string Key(char chain, std::string_view number) { return std::string(1, chain).append(number); }
     std::unordered_map<std::string, int> index_;
 };
 

@@ -210,6 +210,9 @@ void ReadMmcif(std::string_view text, const std::string& path, cPdbStructure& st
     structure.name = read.pdbIdCode;
     structure.chainNames = read.chainNames;
     std::vector<cModelBuilder> builders(read.modelNumbers.size());
+    std::vector<std::size_t> atomsOfModel(builders.size(), 0);
+    for (const tSiteAtom& site : read.atoms) ++atomsOfModel[site.model];
+    for (std::size_t m = 0; m < builders.size(); ++m) builders[m].Reserve(atomsOfModel[m]);
     for (tSiteAtom& site : read.atoms) {
         cModelBuilder& builder = builders[site.model];
         if (builder.Accepts(site.atom.altLoc)) builder.Add(std::move(site.atom));

@@ -1,7 +1,5 @@
 #include "structure/model_builder.hpp"
 
-#include <iterator>
-
 namespace zelvanor {
 
 bool cModelBuilder::Accepts(char altLoc) {
@@ -14,34 +12,42 @@ bool cModelBuilder::Accepts(char altLoc) {
 }
 
 void cModelBuilder::Add(tPdbAtom atom) {
+    const char chainId = atom.chainId;
+    ++atomsInChain_[static_cast<unsigned char>(chainId)];
     // The atoms of a residue come one after another: an atom of the residue just added has a
-    // listed key, so only its chain's atoms grow.
-    if (lastAtoms_ != nullptr && atom.chainId == lastChainId_ && atom.residueNumber == lastResidueNumber_) {
-        lastAtoms_->push_back(std::move(atom));
+    // listed key.
+    if (haveLast_ && chainId == lastChainId_ && atom.residueNumber == lastResidueNumber_) {
+        atoms_.push_back(std::move(atom));
         return;
     }
-    const char chainId = atom.chainId;
     std::string key = ";" + atom.residueNumber + "-" + chainId + ";";
-    std::string residueName = atom.residueName;
-    auto& chainAtoms = atomsByChain_[chainId];
     auto& chainNames = namesByChain_[chainId];
+    haveLast_ = true;
     lastChainId_ = chainId;
     lastResidueNumber_ = atom.residueNumber;
-    lastAtoms_ = &chainAtoms;
-    chainAtoms.push_back(std::move(atom));
-
     if (!listed_.Contains(key)) {
-        chainNames.push_back(std::move(residueName));
+        chainNames.push_back(atom.residueName.str());
         listed_.Append(key);
     }
+    atoms_.push_back(std::move(atom));
 }
 
 std::pair<cModelBuilder::tChains, cModelBuilder::tResidueNames> cModelBuilder::Finish() {
     std::pair<tChains, tResidueNames> model;
-    for (auto& [chainId, atoms] : atomsByChain_) {
-        model.first.emplace_back(std::make_move_iterator(atoms.begin()), std::make_move_iterator(atoms.end()));
-        model.second.push_back(std::move(namesByChain_[chainId]));
+    // namesByChain_ holds every chain that has atoms, in chain order.
+    tChains& chains = model.first;
+    chains.reserve(namesByChain_.size());
+    if (namesByChain_.size() == 1) {
+        chains.push_back(std::move(atoms_));
+    } else {
+        std::array<std::vector<tPdbAtom>*, 256> chainOf{};
+        for (const auto& [chainId, names] : namesByChain_) {
+            chains.emplace_back().reserve(atomsInChain_[static_cast<unsigned char>(chainId)]);
+            chainOf[static_cast<unsigned char>(chainId)] = &chains.back();
+        }
+        for (tPdbAtom& atom : atoms_) chainOf[static_cast<unsigned char>(atom.chainId)]->push_back(std::move(atom));
     }
+    for (auto& [chainId, names] : namesByChain_) model.second.push_back(std::move(names));
     *this = cModelBuilder();
     return model;
 }

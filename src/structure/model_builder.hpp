@@ -1,6 +1,7 @@
 #pragma once
 
-#include <deque>
+#include <array>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +22,8 @@ public:
     // Alternate locations: within a run of atoms that carry a location indicator only the
     // first indicator seen is kept; an atom without one ends the run.
     bool Accepts(char altLoc);
+    // Room for about this many atoms, so that the atoms are not moved as they come.
+    void Reserve(std::size_t atoms) { atoms_.reserve(atoms); }
     void Add(tPdbAtom atom);
     // Empties the builder.
     std::pair<tChains, tResidueNames> Finish();
@@ -31,16 +34,18 @@ private:
         bool operator()(char a, char b) const { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); }
     };
 
-    // Deques grow without moving the atoms already read; each chain is moved once at the end.
-    std::map<char, std::deque<tPdbAtom>, ChainOrder> atomsByChain_;
+    // The atoms in the order read. A model of one chain, the usual case, becomes that chain
+    // without a copy; otherwise each atom is moved once, into its chain sized beforehand.
+    std::vector<tPdbAtom> atoms_;
+    std::array<std::size_t, 256> atomsInChain_{};
     std::map<char, std::vector<std::string>, ChainOrder> namesByChain_;
     // Residues already listed, keyed by ";" + number + "-" + chain + ";" (insertion code left out).
     cResidueKeyText listed_;
     char rememberedAltLoc_ = '_';
-    // The chain and residue number of the atom added last, and its chain's atoms.
+    // The chain and residue number of the atom added last.
+    bool haveLast_ = false;
     char lastChainId_ = 0;
     std::string lastResidueNumber_;
-    std::deque<tPdbAtom>* lastAtoms_ = nullptr;
 };
 
 }  // namespace zelvanor

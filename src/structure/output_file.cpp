@@ -43,14 +43,20 @@ cOutputFile::~cOutputFile() {
     RemoveUnfinished(path_);
 }
 
+void cOutputFile::Write(std::string_view piece) {
+    // An empty view may hold no pointer at all, which fwrite must not be given.
+    if (file_ == nullptr || writeError_ != 0 || piece.empty()) return;
+    errno = 0;
+    if (std::fwrite(piece.data(), 1, piece.size(), file_) != piece.size()) writeError_ = ErrorOr(errno, ENOSPC);
+}
+
 void cOutputFile::Close(std::string_view more) {
     if (file_ == nullptr) return;
     const std::string text = std::move(text_).str();
     errno = 0;
-    // An empty view may hold no pointer at all, which fwrite must not be given.
-    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
+    const bool written = writeError_ == 0 && std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
                          (more.empty() || std::fwrite(more.data(), 1, more.size(), file_) == more.size());
-    const int writeError = ErrorOr(errno, ENOSPC);
+    const int writeError = writeError_ != 0 ? writeError_ : ErrorOr(errno, ENOSPC);
     errno = 0;
     const bool closed = std::fclose(file_) == 0;
     const int closeError = ErrorOr(errno, ENOSPC);

@@ -24,6 +24,9 @@ public:
     cOutputFile& operator=(const cOutputFile&) = delete;
 
     std::ostream& Stream() { return text_; }
+    // Writes a piece of a long text built outside the stream at once, so that the whole text
+    // need not be held; a failure is reported by Close. Not for files written through Stream().
+    void Write(std::string_view piece);
     // Writes the gathered text, then `more`, and closes the file; throws the composed message
     // on failure. A text built elsewhere goes in as `more` without a copy through the stream.
     void Close(std::string_view more = {});
@@ -34,6 +37,7 @@ private:
     std::string path_;
     std::FILE* file_;
     std::ostringstream text_;
+    int writeError_ = 0;  // of the first piece that failed
 };
 
 // Writes the whole text to the file at once (see cOutputFile).

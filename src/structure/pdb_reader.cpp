@@ -47,6 +47,19 @@ tPdbAtom AtomFromLine(std::string_view line) {
     return atom;
 }
 
+bool IsAtomLine(std::string_view line) { return StartsWith(line, "ATOM") || StartsWith(line, "HETATM"); }
+
+// The atom lines from `line` up to the end of its model: a pass over the lines costs less
+// than moving the atoms as their vector grows.
+std::size_t AtomLinesOfModel(std::string_view line, text::cLineCursor lines) {
+    std::size_t count = 0;
+    do {
+        if (StartsWith(line, "ENDMDL")) break;
+        count += IsAtomLine(line) ? 1 : 0;
+    } while (lines.Next(line));
+    return count;
+}
+
 }  // namespace
 
 void cPdbStructure::Read(const std::string& path) {
@@ -92,7 +105,7 @@ void cPdbStructure::Parse(std::string_view text) {
             auto [chains, residueNames] = ReadModel(line, lines);
             models.push_back(std::move(chains));
             for (auto& names : residueNames) chainResidueNames.push_back(std::move(names));
-            if (StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) atomLineModelRead = true;
+            if (IsAtomLine(line)) atomLineModelRead = true;
         }
     }
 }
@@ -100,6 +113,7 @@ void cPdbStructure::Parse(std::string_view text) {
 std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> cPdbStructure::ReadModel(
     std::string_view firstLine, text::cLineCursor& lines) {
     cModelBuilder model;
+    model.Reserve(AtomLinesOfModel(firstLine, lines));
     std::string_view line = firstLine;
     bool haveLine = true;
     while (haveLine) {
@@ -107,7 +121,7 @@ std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::strin
             modelEndNames.push_back(name);
             break;
         }
-        if ((StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) && model.Accepts(Column(line, 17)))
+        if (IsAtomLine(line) && model.Accepts(Column(line, 17)))
             model.Add(AtomFromLine(line));
         haveLine = lines.Next(line);
     }

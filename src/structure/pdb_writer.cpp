@@ -15,7 +15,7 @@ namespace zelvanor {
 namespace {
 
 // What "%s" prints of a field: the text trimmed, up to a NUL it may carry.
-std::string_view Shown(const std::string& value) {
+std::string_view Shown(std::string_view value) {
     const std::string_view trimmed = text::TrimView(value);
     return trimmed.substr(0, trimmed.find('\0'));
 }
@@ -122,17 +122,25 @@ void Write(const cRNAStructure& structure, const std::string& path, char chainLe
     const std::vector<tPdbAtom>& atoms =
         !structure.models.empty() && !structure.models[0].empty() ? structure.models[0][0] : noAtoms;
 
+    // Written in pieces through one buffer: a buffer for the whole file is fresh memory, and
+    // taking it from the system cost more than formatting the lines.
+    constexpr std::size_t kPiece = 1 << 15;
+    cOutputFile file(path);
     std::string out;
-    out.reserve((atoms.size() + 1) * 82);
-    for (std::size_t n = 0; n < atoms.size(); ++n)
+    out.reserve(kPiece + 256);
+    for (std::size_t n = 0; n < atoms.size(); ++n) {
         AppendAtomLine(out, static_cast<int>(n + 1), atoms[n], place(atoms[n].coords), chainLetter);
+        if (out.size() >= kPiece) {
+            file.Write(out);
+            out.clear();
+        }
+    }
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "TER   %5d          ", static_cast<int>(atoms.size() + 1));
     out += buffer;
     out += chainLetter;
     out += '\n';
-
-    WriteTextFile(path, out);
+    file.Close(out);
 }
 
 }  // namespace

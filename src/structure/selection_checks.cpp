@@ -22,7 +22,7 @@ cSelectionChecks::cSelectionChecks(const std::string& pdbPath, const tModels& mo
         for (const tPdbAtom& atom : chain) {
             if (atom.atomName != " P  " && atom.atomName != " C4'") continue;
             std::vector<std::string>& numbers = residues_[atom.chainId];
-            if (numbers.empty() || numbers.back() != atom.residueNumber) numbers.push_back(atom.residueNumber);
+            if (numbers.empty() || numbers.back() != atom.residueNumber) numbers.push_back(atom.residueNumber.str());
         }
 }
 

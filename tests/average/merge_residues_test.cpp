@@ -34,7 +34,7 @@ cRNAStructure Piece(const std::string& name, int count, double y, const std::str
 
 std::vector<std::string> Bases(const cRNAStructure& s) {
     std::vector<std::string> bases;
-    for (const auto& atom : s.ntResidues[0][0]) bases.push_back(atom.residueName);
+    for (const auto& atom : s.ntResidues[0][0]) bases.push_back(atom.residueName.str());
     return bases;
 }
 

@@ -300,8 +300,6 @@ std::string LoadProblem(const std::string& content, const std::string& name) {
     return reason;
 }
 
-// Lengths and counts that the rest of the file cannot hold fail at once, without taking the
-// memory they ask for (the counts below would take gigabytes).
 // The numbers are formatted by the program itself, not by the stream: extreme, negative zero
 // and subnormal values must still come out as the earlier build wrote them.
 TEST(AverageArchive, WritesTheEarlierBuildsFileByteForByte) {
@@ -311,6 +309,9 @@ TEST(AverageArchive, WritesTheEarlierBuildsFileByteForByte) {
     std::filesystem::remove(path);
 }
 
+// Lengths and counts that the rest of the file cannot hold fail at once, without taking the
+// memory they ask for (the counts below would take gigabytes). An atom's texts hold 15
+// characters; a longer one is refused, not cut.
 TEST(AverageArchive, LengthsAndCountsBeyondTheFileFailWithoutAllocating) {
     const std::string sample = ReadText(std::string(ZELVANOR_TEST_DATA) + "/average/sample.aver");
     // The models of the sample: three nested collections of two, each "count item-version"
@@ -335,6 +336,8 @@ TEST(AverageArchive, LengthsAndCountsBeyondTheFileFailWithoutAllocating) {
         {"model_count", replaced(models, "\n0 0 0 4000000000 0 0 0 2 0 0 0 2 0 "), "input stream error"},
         {"name_length", replaced("4  C4'", "999999999  C4'"), "input stream error"},
         {"negative_length", replaced("4  C4'", "-4  C4'"), "input stream error"},
+        {"long_atom_name", replaced("4  C4'", "16  C4'ABCDEFGHIJKL"),
+         "the text \" C4'ABCDEFGHIJKL\" is longer than the 15 characters an atom's name, number or element may have"},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadProblem(c.content, c.name), c.reason) << c.name;
 }

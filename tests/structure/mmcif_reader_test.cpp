@@ -309,6 +309,14 @@ TEST(MmcifReader, DamagedFilesAreReportedWithTheirPath) {
         dir.Write("badnumber.cif", std::string(kAtomSiteHeader) + "ATOM 1 P P . G A 1 ? 1.0 x 3.0 1.0 1 G A P 1\n");
     EXPECT_EQ(MessageOf(badNumber),
               badNumber + " could not be read as mmCIF: atom record 1 has no readable Cartn_y (\"x\").");
+
+    // Atom names, residue names and numbers are kept in 15 characters, the PDB format's are 4.
+    const std::string longName = dir.Write(
+        "longname.cif", std::string(kAtomSiteHeader) + "ATOM 1 P P . G A 1 ? 1.0 2.0 3.0 1.0 1 G A P 1\n"
+                                                       "ATOM 2 C C . G A 1 ? 1.0 2.0 3.0 1.0 1 G A C 1\n"
+                                                       "ATOM 3 P P . G A 2 ? 1.0 2.0 3.0 1.0 1234567890123456 G A P 1\n");
+    EXPECT_EQ(MessageOf(longName), longName + " could not be read as mmCIF: atom record 3 has a residue number longer "
+                                              "than 15 characters (\"1234567890123456\").");
 }
 
 }  // namespace

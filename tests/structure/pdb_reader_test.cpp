@@ -215,7 +215,7 @@ TEST(PdbReader, AlternateLocations) {
     const tParsed parsed = ParseText(text);
     const auto& atoms = parsed.structure.models[0][0];
     std::vector<std::string> seen;
-    for (const tPdbAtom& a : atoms) seen.push_back(a.atomName + a.residueNumber + a.altLoc);
+    for (const tPdbAtom& a : atoms) seen.push_back(a.atomName.str() + a.residueNumber + a.altLoc);
     EXPECT_EQ(seen, (std::vector<std::string>{" P  1A", " C4'1A", " OP13 ", " P  4B"}));
 }
 

@@ -219,7 +219,7 @@ TEST(StructureLoading, RepresentativeAtomIsC4PrimeElseFirstP) {
     const cRNAStructure structure(dir.Write("rep.pdb", text), dir.Write("rep.out", ""), "", "", "");
     std::vector<std::string> picked;
     for (const tPdbAtom& a : structure.ntResidues[0][0])
-        picked.push_back(a.atomName + a.residueNumber + a.insertionCode + std::to_string(static_cast<int>(a.coords.x)));
+        picked.push_back(a.atomName.str() + a.residueNumber + a.insertionCode + std::to_string(static_cast<int>(a.coords.x)));
     EXPECT_EQ(picked, (std::vector<std::string>{" C4'1 1", " C4'2 4", " P  3 5", " P  5 9", " C4'5A10", " P  6 12"}));
 }
 
