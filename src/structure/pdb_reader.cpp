@@ -82,12 +82,12 @@ void cPdbStructure::Read(const std::string& path) {
             Parse(unpacked);
     } else {
         // The file in one read: lines are then views into it, never copies.
-        const std::string content = structure_file::ReadAll(in);
+        const structure_file::cFileText content(path, in);
         if (in.bad()) ThrowComposed(CannotReadText(path));
-        if (structure_file::IsMmcif(content))
-            ReadMmcif(content, path, *this);
+        if (structure_file::IsMmcif(content.View()))
+            ReadMmcif(content.View(), path, *this);
         else
-            Parse(content);
+            Parse(content.View());
     }
     if (name.empty()) name = path;
 }

@@ -1,5 +1,9 @@
 #include "structure/structure_file.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -111,6 +115,29 @@ std::string ReadAll(std::istream& in) {
     while (in.read(block.data(), block.size()) || in.gcount() > 0)
         content.append(block.data(), static_cast<std::size_t>(in.gcount()));
     return content;
+}
+
+cFileText::cFileText(const std::string& path, std::istream& in) {
+    // Without waiting: the path may name a pipe whose writer has come and gone.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor >= 0) {
+        struct stat status {};
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+            const auto size = static_cast<std::size_t>(status.st_size);
+            // Every page is read, so all are mapped in one call rather than one fault at a time.
+            void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+            if (mapped != MAP_FAILED) {
+                mapped_ = static_cast<const char*>(mapped);
+                size_ = size;
+            }
+        }
+        ::close(descriptor);
+    }
+    if (mapped_ == nullptr) read_ = ReadAll(in);
+}
+
+cFileText::~cFileText() {
+    if (mapped_ != nullptr) ::munmap(const_cast<char*>(mapped_), size_);
 }
 
 }  // namespace zelvanor::structure_file

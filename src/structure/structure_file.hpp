@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -20,5 +21,24 @@ bool IsMmcif(std::string_view text);
 
 // The rest of the stream as one text.
 std::string ReadAll(std::istream& in);
+
+// The whole content of a file, for parsing as a view. A regular file is mapped into memory:
+// its pages are then the system's cached ones, neither copied nor allocated, which in a short
+// run cost more than parsing them. Anything else, or a file the system will not map, is read.
+class cFileText {
+public:
+    // `in` is the file at `path`, open at its start; read only where the file is not mapped.
+    cFileText(const std::string& path, std::istream& in);
+    ~cFileText();
+    cFileText(const cFileText&) = delete;
+    cFileText& operator=(const cFileText&) = delete;
+
+    std::string_view View() const { return mapped_ != nullptr ? std::string_view(mapped_, size_) : read_; }
+
+private:
+    const char* mapped_ = nullptr;
+    std::size_t size_ = 0;
+    std::string read_;
+};
 
 }  // namespace zelvanor::structure_file

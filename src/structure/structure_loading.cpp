@@ -156,9 +156,9 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
         if (!in.is_open()) ThrowFixed(CannotOpenText(dnaPath));
         // A folder opens like a file and reads as empty, which would pass for a file without pairs.
         if (IsFolder(dnaPath)) ThrowFixed(CannotReadText(dnaPath));
-        const std::string content = structure_file::ReadAll(in);
+        const structure_file::cFileText content(dnaPath, in);
         if (in.bad()) ThrowFixed(CannotReadText(dnaPath));
-        ReadPairs(content, readPairs);
+        ReadPairs(content.View(), readPairs);
         if (warnings != nullptr) checks.CheckPairs(dnaPath, chains, readPairs, *warnings);
     }
     AddPairs(readPairs);

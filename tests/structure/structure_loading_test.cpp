@@ -4,7 +4,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -391,6 +394,32 @@ TEST(StructureLoading, LoadsAHairpinEndToEnd) {
     EXPECT_EQ(structure.gssus[0].GetNtCount(), 10);
     EXPECT_TRUE(structure.reservedText1.empty());
     EXPECT_TRUE(structure.reservedText2.empty());
+}
+
+// Files are mapped into memory where they can be; a pipe cannot, and is read instead, even
+// when its writer has finished before the reader looks at it a second time.
+TEST(StructureLoading, InputsThroughPipesLoadAsFromFiles) {
+    cScratchDir dir;
+    const std::vector<std::string> lines = {PairLine(1, 'A', 2, 'G', 'C', 9, 'A'), PairLine(2, 'A', 3, 'G', 'C', 8, 'A')};
+    const std::string pdbText = ChainText('A', 1, 10);
+    const std::string dnaText = DnaFile(lines);
+    const cRNAStructure fromFiles(dir.Write("h.pdb", pdbText), dir.Write("h.out", dnaText), "", "", "");
+
+    const std::string pdbPipe = (dir / "pipe.pdb").string();
+    const std::string dnaPipe = (dir / "pipe.out").string();
+    ASSERT_EQ(::mkfifo(pdbPipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dnaPipe.c_str(), 0600), 0);
+    auto feed = [](std::string path, std::string text) { std::ofstream(path, std::ios::binary) << text; };
+    std::thread pdbWriter(feed, pdbPipe, pdbText);
+    std::thread dnaWriter(feed, dnaPipe, dnaText);
+    const tLoadOutcome fromPipes = Load(pdbPipe, dnaPipe);
+    pdbWriter.join();
+    dnaWriter.join();
+    ASSERT_TRUE(fromPipes.structure) << fromPipes.error;
+    EXPECT_EQ(Summary(*fromPipes.structure), Summary(fromFiles));
+    EXPECT_EQ(fromPipes.structure->pairs.size(), fromFiles.pairs.size());
+    ASSERT_EQ(fromPipes.structure->gssus.size(), 1u);
+    EXPECT_EQ(Order(fromPipes.structure->gssus[0].stem.pairs), Order(fromFiles.gssus[0].stem.pairs));
 }
 
 // ---- Bad input ----
