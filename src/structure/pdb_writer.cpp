@@ -43,14 +43,16 @@ constexpr std::size_t kLongestCoordinate = 320;
 // Those, and large or non-finite values, go to to_chars, which rounds exactly as printf does;
 // writing coordinates dominated a whole pairwise run.
 std::size_t FormatCoordinate(char* at, double value) {
-    char buffer[kLongestCoordinate];
-    char* first = buffer + sizeof buffer;  // the digits are written backwards from the end
-    char* last = first;
     const double magnitude = std::fabs(value);
     const double scaled = magnitude * 1000.0;
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     if (magnitude < 1e6 && std::fabs(fraction - 0.5) > 1e-6) {
+        // Written backwards into the end of a buffer whose last 16 characters are blank, so that
+        // the usual text, of at most 8 characters, goes out as one 8-character copy.
+        char buffer[32];
+        std::memset(buffer + 16, ' ', 16);
+        char* first = buffer + sizeof buffer;
         long long thousandths = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
         for (int d = 0; d < 3; ++d, thousandths /= 10) *--first = static_cast<char>('0' + thousandths % 10);
         *--first = '.';
@@ -59,14 +61,20 @@ std::size_t FormatCoordinate(char* at, double value) {
             thousandths /= 10;
         } while (thousandths > 0);
         if (std::signbit(value)) *--first = '-';
-    } else {
-        first = buffer;
-        last = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
+        const std::size_t length = static_cast<std::size_t>(buffer + sizeof buffer - first);
+        if (length <= 8) {
+            std::memcpy(at, buffer + sizeof buffer - 8, 8);
+            return 8;
+        }
+        std::memcpy(at, first, length);
+        return length;
     }
-    const std::size_t length = static_cast<std::size_t>(last - first);
+    char buffer[kLongestCoordinate];
+    const char* last = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
+    const std::size_t length = static_cast<std::size_t>(last - buffer);
     const std::size_t padding = length < 8 ? 8 - length : 0;
     std::memset(at, ' ', padding);
-    std::memcpy(at + padding, first, length);
+    std::memcpy(at + padding, buffer, length);
     return padding + length;
 }
 

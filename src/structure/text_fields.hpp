@@ -80,6 +80,38 @@ inline std::string Upper(std::string s) {
 // notation (sign, digits, point, exponent) is accepted, so "nan" or "inf" in a damaged file
 // read as 0 rather than poisoning every later computation.
 inline double ToDouble(std::string_view text) {
+    // The number is mantissa / 10^k with both factors exact doubles, so the one correctly
+    // rounded division gives the correctly rounded value, as from_chars does, at a fraction
+    // of its cost (coordinates are most of a structure file).
+    static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    {
+        // A field as structure files write it, blanks and a number that ends with the field, in
+        // one pass; the same value as the general reading below.
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p != end && *p == ' ') ++p;
+        const bool negative = p != end && *p == '-';
+        if (negative) ++p;
+        unsigned long long mantissa = 0;
+        int digits = 0;
+        int point = -1;  // digits before the point
+        for (; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
+            if (digit < 10) {
+                mantissa = mantissa * 10 + digit;
+                ++digits;
+            } else if (*p == '.' && point < 0) {
+                point = digits;
+            } else {
+                break;
+            }
+        }
+        if (p == end && digits > 0 && digits <= 15) {
+            const double value = static_cast<double>(mantissa) / kPowers[point < 0 ? 0 : digits - point];
+            return negative ? -value : value;
+        }
+    }
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
     const std::size_t start = i;
@@ -105,11 +137,6 @@ inline double ToDouble(std::string_view text) {
         }
     }
     if (!exponent && digits <= 15) {
-        // The number is mantissa / 10^k with both factors exact doubles, so the one correctly
-        // rounded division gives the correctly rounded value, as from_chars does, at a fraction
-        // of its cost (coordinates are most of a structure file).
-        static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const double value = static_cast<double>(mantissa) / kPowers[fractionDigits];
         return negative ? -value : value;
     }

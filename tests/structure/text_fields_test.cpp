@@ -24,7 +24,8 @@ TEST(TextFields, NumbersReadToTheBitAsStrtodReadsThem) {
     const char* const cases[] = {"  26.596", "-123.457", "   0.000", "  -0.000", "-0", "+7.5", "  1e3", "1.5E-2",
                                  "0.1",      "0.3",      "1234.567", "99999999999999.9", "123456789012345.6",
                                  "9007199254740993", "0.000000000000001", "  12.5x1", "007.250", "-.5", "5.",
-                                 "1e400",    "1e-400",   "4.9e-324"};
+                                 "1e400",    "1e-400",   "4.9e-324", "",        ".",      "-",     "1.2.3",
+                                 "\t5.25",  "  ",       "1.5 ",     "-7.125e1"};
     for (const char* text : cases)
         EXPECT_EQ(Bits(text::ToDouble(text)), Bits(std::strtod(text, nullptr))) << '"' << text << '"';
 
