@@ -1,6 +1,6 @@
 #include "compare/nearest_scan.hpp"
 
-#include <cpuid.h>
+#include <sys/platform/x86.h>
 
 #include <cmath>
 #include <algorithm>
@@ -85,19 +85,11 @@ bool VectorPassBasic(const double* x, const double* y, const double* z, int padd
     return VectorPass<tDouble2, tMask2>(x, y, z, padded, p, row, square, columnSquare, columnIndex, smallest);
 }
 
-// AVX2 usable: the processor has it and the system saves its registers. Asked of the processor
-// directly, and only once a scan needs it: the compiler's own check brings in a survey of every
-// feature that runs at each program start, dozens of cpuid instructions, each of them a trap to
-// the hypervisor on a virtual machine, a noticeable share of a short run.
-bool DetectAvx2() {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE) || !(ecx & bit_AVX)) return false;
-    unsigned xcr0 = 0, xcr0High = 0;
-    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
-    constexpr unsigned kSseAndAvxState = 0x6;
-    if ((xcr0 & kSseAndAvxState) != kSseAndAvxState) return false;
-    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & bit_AVX2);
-}
+// AVX2 usable: the processor has it and the system saves its registers. Read from what the C
+// library found when the program started: every cpuid instruction is a trap to the hypervisor
+// on a virtual machine (about 8 microseconds here), and the compiler's own check brings in a
+// survey of every feature that runs at each program start.
+bool DetectAvx2() { return CPU_FEATURE_ACTIVE(AVX2); }
 
 bool HasAvx2() {
     static const bool has = DetectAvx2();
