@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,25 +68,21 @@ void cPdbStructure::Read(const std::string& path) {
     chainNames = cChainNames();
     modelEndNames.clear();
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) ThrowComposed(CannotOpenText(path));
-    // A folder opens like a file; reading it fails, and no atoms must not pass for a file
-    // without nucleotides.
-    if (IsFolder(path)) ThrowComposed(CannotReadText(path));
-    if (structure_file::IsGzipped(in)) {
+    // The file in one piece: lines are then views into it, never copies. A folder must not
+    // pass for a file without nucleotides.
+    const structure_file::cFileText content(path);
+    if (content.Problem() == structure_file::tReadProblem::CannotOpen) ThrowComposed(CannotOpenText(path));
+    if (content.Problem() == structure_file::tReadProblem::CannotRead) ThrowComposed(CannotReadText(path));
+    if (structure_file::IsGzipped(content.View())) {
         const std::string unpacked = structure_file::ReadGzipped(path);
         if (structure_file::IsMmcif(unpacked))
             ReadMmcif(unpacked, path, *this);
         else
             Parse(unpacked);
+    } else if (structure_file::IsMmcif(content.View())) {
+        ReadMmcif(content.View(), path, *this);
     } else {
-        // The file in one read: lines are then views into it, never copies.
-        const structure_file::cFileText content(path, in);
-        if (in.bad()) ThrowComposed(CannotReadText(path));
-        if (structure_file::IsMmcif(content.View()))
-            ReadMmcif(content.View(), path, *this);
-        else
-            Parse(content.View());
+        Parse(content.View());
     }
     if (name.empty()) name = path;
 }

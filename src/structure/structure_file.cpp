@@ -1,12 +1,14 @@
 #include "structure/structure_file.hpp"
 
 #include <fcntl.h>
+#include <sys/types.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <fstream>
 #include <memory>
@@ -117,23 +119,53 @@ std::string ReadAll(std::istream& in) {
     return content;
 }
 
-cFileText::cFileText(const std::string& path, std::istream& in) {
-    // Without waiting: the path may name a pipe whose writer has come and gone.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor >= 0) {
-        struct stat status {};
-        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-            const auto size = static_cast<std::size_t>(status.st_size);
-            // Every page is read, so all are mapped in one call rather than one fault at a time.
-            void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
-            if (mapped != MAP_FAILED) {
-                mapped_ = static_cast<const char*>(mapped);
-                size_ = size;
-            }
+bool IsGzipped(std::string_view text) {
+    return text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0x1f && static_cast<unsigned char>(text[1]) == 0x8b;
+}
+
+namespace {
+
+// The rest of an open file, a block at a time; false with errno set when reading fails.
+bool ReadRest(int descriptor, std::string& text) {
+    std::array<char, 1 << 16> block;
+    for (;;) {
+        const ssize_t got = ::read(descriptor, block.data(), block.size());
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
         }
-        ::close(descriptor);
+        text.append(block.data(), static_cast<std::size_t>(got));
     }
-    if (mapped_ == nullptr) read_ = ReadAll(in);
+}
+
+}  // namespace
+
+cFileText::cFileText(const std::string& path) {
+    // Opened as a stream would open it: a pipe waits for its writer.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        problem_ = tReadProblem::CannotOpen;
+        return;
+    }
+    struct stat status {};
+    const bool known = ::fstat(descriptor, &status) == 0;
+    if (known && S_ISDIR(status.st_mode)) {
+        problem_ = tReadProblem::CannotRead;
+    } else if (known && S_ISREG(status.st_mode) && status.st_size > 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        // Every page is read, so all are mapped in one call rather than one fault at a time.
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+        if (mapped != MAP_FAILED) {
+            mapped_ = static_cast<const char*>(mapped);
+            size_ = size;
+        }
+    }
+    if (problem_ == tReadProblem::None && mapped_ == nullptr && !ReadRest(descriptor, read_))
+        problem_ = tReadProblem::CannotRead;
+    const int readError = errno;
+    ::close(descriptor);
+    errno = readError;  // for the message about a failed read
 }
 
 cFileText::~cFileText() {

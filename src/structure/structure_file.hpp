@@ -22,20 +22,30 @@ bool IsMmcif(std::string_view text);
 // The rest of the stream as one text.
 std::string ReadAll(std::istream& in);
 
+// Looks at the first two bytes of a text.
+bool IsGzipped(std::string_view text);
+
+// What kept a file from being taken whole.
+enum class tReadProblem { None, CannotOpen, CannotRead };
+
 // The whole content of a file, for parsing as a view. A regular file is mapped into memory:
 // its pages are then the system's cached ones, neither copied nor allocated, which in a short
-// run cost more than parsing them. Anything else, or a file the system will not map, is read.
+// run cost more than parsing them. Anything else (a pipe), or a file the system will not map,
+// is read.
 class cFileText {
 public:
-    // `in` is the file at `path`, open at its start; read only where the file is not mapped.
-    cFileText(const std::string& path, std::istream& in);
+    explicit cFileText(const std::string& path);
     ~cFileText();
     cFileText(const cFileText&) = delete;
     cFileText& operator=(const cFileText&) = delete;
 
+    // CannotOpen: the file is absent or may not be read; CannotRead: it is a folder, or reading
+    // failed, with errno telling why.
+    tReadProblem Problem() const { return problem_; }
     std::string_view View() const { return mapped_ != nullptr ? std::string_view(mapped_, size_) : read_; }
 
 private:
+    tReadProblem problem_ = tReadProblem::None;
     const char* mapped_ = nullptr;
     std::size_t size_ = 0;
     std::string read_;

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -152,12 +151,10 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
     if (UsesBuiltInAnnotation(dnaPath)) {
         ReadPairs(AnnotateBasePairFile(pdbPath), readPairs);
     } else {
-        std::ifstream in(dnaPath, std::ios::binary);
-        if (!in.is_open()) ThrowFixed(CannotOpenText(dnaPath));
-        // A folder opens like a file and reads as empty, which would pass for a file without pairs.
-        if (IsFolder(dnaPath)) ThrowFixed(CannotReadText(dnaPath));
-        const structure_file::cFileText content(dnaPath, in);
-        if (in.bad()) ThrowFixed(CannotReadText(dnaPath));
+        // A folder would read as empty, which must not pass for a file without pairs.
+        const structure_file::cFileText content(dnaPath);
+        if (content.Problem() == structure_file::tReadProblem::CannotOpen) ThrowFixed(CannotOpenText(dnaPath));
+        if (content.Problem() == structure_file::tReadProblem::CannotRead) ThrowFixed(CannotReadText(dnaPath));
         ReadPairs(content.View(), readPairs);
         if (warnings != nullptr) checks.CheckPairs(dnaPath, chains, readPairs, *warnings);
     }
