@@ -15,7 +15,8 @@ namespace zelvanor {
 // (names, number, element) and a structure thousands of atoms: as strings they made an atom
 // 176 bytes, and reading, copying and freeing them was a large part of a short run.
 // Copies are plain byte copies. A longer text is refused with a message: no field of a PDB
-// line is that long, and mmCIF and stored averages check their texts before they get here.
+// line is that long, the mmCIF reader names the atom record that holds one, and a stored
+// average that holds one is refused as damaged.
 class cShortText {
 public:
     static constexpr std::size_t kCapacity = 15;
