@@ -31,7 +31,8 @@ enum class tReadProblem { None, CannotOpen, CannotRead };
 // The whole content of a file, for parsing as a view. A regular file is mapped into memory:
 // its pages are then the system's cached ones, neither copied nor allocated, which in a short
 // run cost more than parsing them. Anything else (a pipe), or a file the system will not map,
-// is read.
+// is read. As with any mapped file, one cut short by another program while it is parsed ends
+// the run (SIGBUS); a file rewritten during a run cannot be read right either way.
 class cFileText {
 public:
     explicit cFileText(const std::string& path);
