@@ -1,6 +1,9 @@
 #include "compare/nearest_scan.hpp"
 
+// glibc's header spells the type of its answers _Bool, which clang does not take in C++.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
 
 #include <cmath>
 #include <algorithm>

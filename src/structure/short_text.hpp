@@ -1,6 +1,5 @@
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstring>
 #include <ostream>
@@ -56,12 +55,7 @@ public:
     friend bool operator==(const cShortText& a, std::string_view b) noexcept { return a.view() == b; }
     friend bool operator==(const cShortText& a, const char* b) noexcept { return a.view() == b; }
     friend bool operator==(const cShortText& a, const std::string& b) noexcept { return a.view() == b; }
-    friend std::strong_ordering operator<=>(const cShortText& a, const cShortText& b) noexcept {
-        return a.view() <=> b.view();
-    }
-    friend std::strong_ordering operator<=>(const cShortText& a, std::string_view b) noexcept {
-        return a.view() <=> b;
-    }
+    friend bool operator<(const cShortText& a, const cShortText& b) noexcept { return a.view() < b.view(); }
 
     friend std::string operator+(const std::string& a, const cShortText& b) { return a + b.str(); }
     friend std::string operator+(const char* a, const cShortText& b) { return a + b.str(); }
