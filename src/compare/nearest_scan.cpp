@@ -89,15 +89,10 @@ bool VectorPassBasic(const double* x, const double* y, const double* z, int padd
 }
 
 // AVX2 usable: the processor has it and the system saves its registers. Read from what the C
-// library found when the program started: every cpuid instruction is a trap to the hypervisor
-// on a virtual machine (about 8 microseconds here), and the compiler's own check brings in a
-// survey of every feature that runs at each program start.
-bool DetectAvx2() { return CPU_FEATURE_ACTIVE(AVX2); }
-
-bool HasAvx2() {
-    static const bool has = DetectAvx2();
-    return has;
-}
+// library found when the program started: the compiler's own check runs a survey of every
+// processor feature, and each cpuid instruction traps to the hypervisor of a virtual machine
+// (about 8 microseconds here).
+const bool kAvx2 = CPU_FEATURE_ACTIVE(AVX2);
 
 }  // namespace
 
@@ -132,7 +127,7 @@ void cNearestScan::PlaceColumns(const tMatrix3& rotation, const t3DCoords& trans
 cNearestScan::tNearest cNearestScan::ScanRow(const t3DCoords& p, int row) {
     double smallest = HUGE_VAL;
     const bool unsettled =
-        (HasAvx2() ? VectorPassAvx2 : VectorPassBasic)(x_.data(), y_.data(), z_.data(), padded_, p, row, square_.data(),
+        (kAvx2 ? VectorPassAvx2 : VectorPassBasic)(x_.data(), y_.data(), z_.data(), padded_, p, row, square_.data(),
                                                    columnSquare_.data(), columnIndex_.data(), smallest);
     // A column whose new square may tie its best root moves only when the root is smaller.
     if (unsettled) {

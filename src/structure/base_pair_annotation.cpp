@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "structure/annotation_input.hpp"
 #include "structure/base_frames.hpp"
 #include "structure/helix_order.hpp"
+#include "structure/input_paths.hpp"
 #include "structure/message_error.hpp"
 #include "structure/mmcif_reader.hpp"
 #include "structure/pair_classification.hpp"
@@ -250,10 +250,12 @@ std::string AnnotateBasePairs(std::istream& pdb, std::string_view chains) {
 }
 
 std::string AnnotateBasePairFile(const std::string& pdbPath, std::string_view chains) {
-    std::ifstream in(pdbPath, std::ios::binary);
-    if (!in.is_open()) ThrowComposed(pdbPath + " could not be opened.");
-    const std::string text =
-        structure_file::IsGzipped(in) ? structure_file::ReadGzipped(pdbPath) : structure_file::ReadAll(in);
+    const structure_file::cFileText content(pdbPath);
+    if (content.Problem() == structure_file::tReadProblem::CannotOpen) ThrowComposed(pdbPath + " could not be opened.");
+    if (content.Problem() == structure_file::tReadProblem::CannotRead) ThrowComposed(CannotReadText(pdbPath));
+    const bool gzipped = structure_file::IsGzipped(content.View());
+    const std::string unpacked = gzipped ? structure_file::ReadGzipped(pdbPath) : std::string();
+    const std::string_view text = gzipped ? std::string_view(unpacked) : content.View();
     if (structure_file::IsMmcif(text)) {
         // Read by the mmCIF reader, whose messages name the file.
         const tMmcifAtoms read = ReadMmcifAtoms(text, pdbPath);
@@ -264,7 +266,7 @@ std::string AnnotateBasePairFile(const std::string& pdbPath, std::string_view ch
         }
     }
     try {
-        std::istringstream lines(text);
+        std::istringstream lines{std::string(text)};
         return AnnotateBasePairs(lines, chains);
     } catch (const cMessageError& e) {
         ThrowComposed(pdbPath + ": " + e.what());

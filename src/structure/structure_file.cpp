@@ -53,17 +53,6 @@ std::size_t UnpackedSizeHint(const std::string& path) {
 
 }  // namespace
 
-bool IsGzipped(std::istream& in) {
-    const auto start = in.tellg();
-    std::array<char, 2> magic{};
-    in.read(magic.data(), magic.size());
-    const bool gzipped = in.gcount() == 2 && static_cast<unsigned char>(magic[0]) == 0x1f &&
-                         static_cast<unsigned char>(magic[1]) == 0x8b;
-    in.clear();
-    in.seekg(start);
-    return gzipped;
-}
-
 std::string ReadGzipped(const std::string& path) {
     std::unique_ptr<gzFile_s, GzCloser> file(gzopen(path.c_str(), "rb"));
     if (!file) ThrowComposed(path + " could not be opened.");
@@ -96,27 +85,6 @@ bool IsMmcif(std::string_view text) {
         if (kind != tLineKind::Skip) return kind == tLineKind::DataBlock;
     }
     return false;
-}
-
-std::string ReadAll(std::istream& in) {
-    // In one piece where the size is known: a character at a time, or a string that keeps
-    // growing, costs more than parsing a large file.
-    std::string content;
-    const auto start = in.tellg();
-    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
-        const auto end = in.tellg();
-        in.seekg(start);
-        if (end > start) {
-            content.resize(static_cast<std::size_t>(end - start));
-            in.read(content.data(), static_cast<std::streamsize>(content.size()));
-            content.resize(static_cast<std::size_t>(in.gcount()));
-        }
-    }
-    in.clear();
-    std::array<char, 1 << 16> block;
-    while (in.read(block.data(), block.size()) || in.gcount() > 0)
-        content.append(block.data(), static_cast<std::size_t>(in.gcount()));
-    return content;
 }
 
 bool IsGzipped(std::string_view text) {

@@ -70,6 +70,13 @@ TEST(Annotate, ProblemsEndWithAMessageAndNoFile) {
     EXPECT_EQ(missing.err, "The base pairs could not be annotated: none.pdb could not be opened.\n");
     EXPECT_FALSE(fs::exists(dir / "x.out"));
 
+    fs::create_directory(dir / "folder.pdb");
+    const auto folder = RunZelvanor("--annotate folder.pdb --annotate-output x.out", dir.Path());
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err,
+              "The base pairs could not be annotated: folder.pdb could not be read: it is a folder, not a file.\n");
+    EXPECT_FALSE(fs::exists(dir / "x.out"));
+
     WriteFile(dir / "nameless.pdb", "ATOM      1  N1      A   1       1.000   2.000   3.000  1.00  0.00           N\n");
     const auto nameless = RunZelvanor("--annotate nameless.pdb --annotate-output x.out", dir.Path());
     EXPECT_EQ(nameless.status, 1);
