@@ -127,7 +127,7 @@ tSuperpositionResult CompareStructures(const cRNAStructure& first, const cRNAStr
     const tTimestamp start = boost::posix_time::microsec_clock::local_time();
     tPairResultMatrix matrix = MakeMatrix(static_cast<int>(first.gssus.size()), static_cast<int>(second.gssus.size()));
     tSuperpositionResult result = SearchChains(first, second, parameters, matrix, nullptr);
-    if (result.score != kNoScore) FinishComparison(first, second, result, extraSuperposition);
+    if (result.score != kNoScore && extraSuperposition) RefitOverMutualNeighbours(first, second, result);
     result.startTime = start;
     result.endTime = boost::posix_time::microsec_clock::local_time();
     return result;

@@ -46,7 +46,6 @@ struct tSuperpositionResult {
     double score = kNoScore;
     tMatrix3 rotation = ZeroMatrix();
     t3DCoords translation;
-    std::array<std::vector<tNearestNeighbour>, 2> nnSets;
     std::vector<std::pair<int, int>> alignedGssus;
     std::vector<double> gssuPairScores;
     std::vector<double> rotationPenalties;

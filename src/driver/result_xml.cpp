@@ -13,6 +13,7 @@
 
 #include "rapidxml.hpp"
 #include "rapidxml_print.hpp"
+#include "compare/finish_comparison.hpp"
 #include "driver/superposition_agreement.hpp"
 #include "structure/message_error.hpp"
 #include "structure/output_file.hpp"
@@ -219,9 +220,10 @@ std::string BuildResultXml(const std::string& fileName, tSuperpositionResult res
     const t3DCoords& t = result.translation;
     xml.TextElement(resultNode, "translation", "[" + Number(t.x) + "," + Number(t.y) + "," + Number(t.z) + "]");
 
+    const tNearestNeighbourSets nearest = NearestNeighbourSets(first, second, result);
     for (int s = 0; s < 2; ++s) {
         std::string text;
-        for (const tNearestNeighbour& nn : result.nnSets[s])
+        for (const tNearestNeighbour& nn : nearest[s])
             AppendJoined(text, nn.names.first + ";" + nn.names.second + ";" + Number(nn.distance));
         xml.TextElement(resultNode, "NNSet" + std::to_string(s + 1), text);
     }

@@ -17,6 +17,7 @@
 #include "../support/golden_pairs.hpp"
 #include "compare/comparison_job.hpp"
 #include "compare/compare_structures.hpp"
+#include "compare/finish_comparison.hpp"
 #include "compare/gssu_match.hpp"
 
 namespace zelvanor {
@@ -108,7 +109,7 @@ std::string Hex(double value) {
     return text;
 }
 
-std::string ExactText(const tSuperpositionResult& r) {
+std::string ExactText(const tSuperpositionResult& r, const tNearestNeighbourSets& nearest = {}) {
     std::string text = Hex(r.score);
     for (const auto& row : r.rotation)
         for (const double value : row) text += " " + Hex(value);
@@ -124,7 +125,7 @@ std::string ExactText(const tSuperpositionResult& r) {
         text += " " + std::to_string(pair.first.residueIndex) + "," + std::to_string(pair.second.residueIndex);
     // The nearest-neighbour distances (two per nucleotide) enter as one digest of their bits.
     std::uint64_t digest = 14695981039346656037ull;
-    for (const auto& set : r.nnSets)
+    for (const auto& set : nearest)
         for (const tNearestNeighbour& nn : set) {
             std::uint64_t bits;
             std::memcpy(&bits, &nn.distance, sizeof bits);
@@ -132,7 +133,7 @@ std::string ExactText(const tSuperpositionResult& r) {
         }
     char digestText[20];
     std::snprintf(digestText, sizeof digestText, "%016llx", static_cast<unsigned long long>(digest));
-    return text + " | " + std::to_string(r.nnSets[0].size()) + "," + std::to_string(r.nnSets[1].size()) + " " +
+    return text + " | " + std::to_string(nearest[0].size()) + "," + std::to_string(nearest[1].size()) + " " +
            digestText;
 }
 
@@ -143,7 +144,8 @@ std::vector<std::string> ExactFigures() {
         const cRNAStructure& first = Load(g.pdb1, g.chains1);
         const cRNAStructure& second = Load(g.pdb2, g.chains2);
         lines.push_back(g.pdb1 + " " + g.pdb2 + (g.extra ? " extra" : ""));
-        lines.push_back(ExactText(CompareStructures(first, second, tDravexParameters{}, g.extra)));
+        const tSuperpositionResult finished = CompareStructures(first, second, tDravexParameters{}, g.extra);
+        lines.push_back(ExactText(finished, NearestNeighbourSets(first, second, finished)));
         tComparisonJob job(&first, &second, "", "", tDravexParameters{}, true);
         for (const auto& [cell, result] : job.pairResults)
             lines.push_back(std::to_string(cell.first) + "," + std::to_string(cell.second) + " " + ExactText(result));
@@ -222,8 +224,9 @@ TEST(CompareRealData, EveryStructureMatchesItself) {
         EXPECT_NEAR(r.translation.y, 0.0, 1e-7);
         EXPECT_NEAR(r.translation.z, 0.0, 1e-7);
         // The placement maps every nucleotide onto itself.
-        ASSERT_EQ(r.nnSets[0].size(), static_cast<std::size_t>(s.GetNtCount()));
-        for (const tNearestNeighbour& nn : r.nnSets[0]) {
+        const tNearestNeighbourSets nearest = NearestNeighbourSets(s, s, r);
+        ASSERT_EQ(nearest[0].size(), static_cast<std::size_t>(s.GetNtCount()));
+        for (const tNearestNeighbour& nn : nearest[0]) {
             EXPECT_EQ(nn.names.first, nn.names.second);
             EXPECT_LT(nn.distance, 1e-6);
         }

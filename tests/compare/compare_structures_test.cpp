@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compare/finish_comparison.hpp"
 #include "compare/gssu_match.hpp"
 #include "../support/hairpin_fixtures.hpp"
 
@@ -42,10 +43,11 @@ TEST(CompareStructures, OneGssuEachGivesTwiceThePairScore) {
     EXPECT_FALSE(r.startTime.is_not_a_date_time());
     EXPECT_FALSE(r.endTime.is_not_a_date_time());
     EXPECT_LE(r.startTime, r.endTime);
-    // The finishing step filled both nearest-neighbour sets (11 and 11 nucleotides).
-    EXPECT_EQ(r.nnSets[0].size(), 11u);
-    EXPECT_EQ(r.nnSets[1].size(), 11u);
-    EXPECT_EQ(r.nnSets[0][1].names, std::make_pair(std::string("A-2"), std::string("A-2")));
+    // The placement pairs nucleotides in both directions (11 and 11 of them).
+    const tNearestNeighbourSets nearest = NearestNeighbourSets(first, second, r);
+    EXPECT_EQ(nearest[0].size(), 11u);
+    EXPECT_EQ(nearest[1].size(), 11u);
+    EXPECT_EQ(nearest[0][1].names, std::make_pair(std::string("A-2"), std::string("A-2")));
 }
 
 TEST(CompareStructures, DiagonalChainOfEqualRotationsScoresPointNinetyFiveOfTheSum) {
@@ -62,11 +64,10 @@ TEST(CompareStructures, DiagonalChainOfEqualRotationsScoresPointNinetyFiveOfTheS
     EXPECT_EQ(r.gssuPairScores, (std::vector<double>{s00, s11}));
     ASSERT_EQ(r.rotationPenalties.size(), 1u);
     EXPECT_EQ(r.rotationPenalties[0], 1.0);
-    // The job variant finds the same chain, without the finishing step or times.
+    // The job variant finds the same chain, without times.
     EXPECT_EQ(run.result.score, r.score);
     EXPECT_EQ(run.result.alignedGssus, r.alignedGssus);
     EXPECT_EQ(run.chainPairs, (tPairs{{0, 0}, {1, 1}}));
-    EXPECT_TRUE(run.result.nnSets[0].empty());
     EXPECT_TRUE(run.result.startTime.is_not_a_date_time());
 }
 
@@ -114,8 +115,7 @@ TEST(CompareStructures, NoGssusGiveNoScoreAndEmptyLists) {
         EXPECT_TRUE(r.alignedGssus.empty());
         EXPECT_TRUE(r.gssuPairScores.empty());
         EXPECT_TRUE(r.rotationPenalties.empty());
-        EXPECT_TRUE(r.nnSets[0].empty());
-        EXPECT_TRUE(r.nnSets[1].empty());
+        EXPECT_TRUE(NearestNeighbourSets(*a, *b, r)[0].empty());
     }
 }
 

@@ -64,8 +64,6 @@ TEST(SuperpositionResult, StartsEmptyWithTheNoResultScore) {
     for (const auto& row : result.rotation)
         for (double v : row) EXPECT_EQ(v, 0.0);
     EXPECT_EQ(result.translation, (t3DCoords{0, 0, 0}));
-    EXPECT_TRUE(result.nnSets[0].empty());
-    EXPECT_TRUE(result.nnSets[1].empty());
     EXPECT_TRUE(result.alignedGssus.empty());
     EXPECT_TRUE(result.gssuPairScores.empty());
     EXPECT_TRUE(result.rotationPenalties.empty());
@@ -79,9 +77,9 @@ TEST(SuperpositionResult, StartsEmptyWithTheNoResultScore) {
 
     tSuperpositionResult copy = result;
     copy.alignedGssus.emplace_back(1, 2);
-    copy.nnSets[0].push_back({{"A-1", "B-1"}, 1.0});
+    copy.gssuPairScores.push_back(1.0);
     EXPECT_TRUE(result.alignedGssus.empty());
-    EXPECT_TRUE(result.nnSets[0].empty());
+    EXPECT_TRUE(result.gssuPairScores.empty());
 }
 
 }  // namespace

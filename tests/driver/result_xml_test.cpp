@@ -152,12 +152,11 @@ TEST_F(ResultXmlPair, MutualNeighboursGiveTheAgreementFigures) {
 }
 
 TEST_F(ResultXmlPair, ResultListsAreJoinedBySemicolons) {
-    result.nnSets[0] = {{{"A-1", "B-11"}, 1.0}, {{"A-2", "B-12"}, 2.5}};
-    result.nnSets[1] = {{{"B-11", "A-1"}, 1.25}};
     result.alignedGssus = {{0, 0}, {2, 1}};
     const cRecord record(Build(result, first, second));
-    EXPECT_EQ(record.Result("NNSet1"), "A-1;B-11;1;A-2;B-12;2.5");
-    EXPECT_EQ(record.Result("NNSet2"), "B-11;A-1;1.25");
+    // Placed, the second structure's atoms lie 1, 3, 6 and 80 from their nearest first atom.
+    EXPECT_EQ(record.Result("NNSet1"), "A-1;B-11;1;A-2;B-12;3;A-3;B-13;6");
+    EXPECT_EQ(record.Result("NNSet2"), "B-11;A-1;1;B-12;A-2;3;B-13;A-3;6;B-14;A-3;80");
     EXPECT_EQ(record.Result("aligned_GSSUs"), "1-1;3-2");
 }
 
