@@ -14,7 +14,8 @@ namespace zelvanor {
 // short file behind a successful run. A file that is never closed is removed again.
 class cOutputFile {
 public:
-    // Creates or truncates the file; throws the composed message when it cannot.
+    // Creates the file or opens it to be rewritten (what it held is gone once the file is
+    // closed, or the file is removed); throws the composed message when it cannot.
     explicit cOutputFile(const std::string& path);
     // For callers that report a file they cannot open in their own words: nullptr then.
     static std::unique_ptr<cOutputFile> OpenOrNull(const std::string& path);
