@@ -45,7 +45,7 @@ private:
     // The chain and residue number of the atom added last.
     bool haveLast_ = false;
     char lastChainId_ = 0;
-    std::string lastResidueNumber_;
+    cShortText lastResidueNumber_;
 };
 
 }  // namespace zelvanor

@@ -16,7 +16,6 @@ namespace zelvanor {
 namespace {
 
 using text::Column;
-using text::Columns;
 using text::StartsWith;
 
 char ChainOrA(char c) { return c == ' ' ? 'A' : c; }
@@ -28,17 +27,29 @@ std::string_view Field(std::string_view line, std::size_t first, std::size_t las
     return line.substr(first - 1, std::min(last, line.size()) - (first - 1));
 }
 
+// A coordinate field: most are written as "%8.3f" and read without the general reading.
+double Coordinate(std::string_view field) {
+    double value;
+    return text::ReadThousandths(field, value) ? value : text::ToDouble(field);
+}
+
 tPdbAtom AtomFromLine(std::string_view line) {
     tPdbAtom atom;
-    atom.atomName = Columns(line, 13, 16);
+    const char name[4] = {Column(line, 13), Column(line, 14), Column(line, 15), Column(line, 16)};
+    atom.atomName = std::string_view(name, 4);
     atom.altLoc = Column(line, 17);
     atom.residueName = text::TrimView(Field(line, 18, 21));
     atom.chainId = ChainOrA(Column(line, 22));
-    atom.residueNumber = text::WithoutChar(Field(line, 23, 26), ' ');
+    // The number with every blank removed; the field has four columns.
+    char number[4];
+    std::size_t digits = 0;
+    for (const char c : Field(line, 23, 26))
+        if (c != ' ') number[digits++] = c;
+    atom.residueNumber = std::string_view(number, digits);
     atom.insertionCode = Column(line, 27);
-    atom.coords.x = text::ToDouble(Field(line, 31, 38));
-    atom.coords.y = text::ToDouble(Field(line, 39, 46));
-    atom.coords.z = text::ToDouble(Field(line, 47, 54));
+    atom.coords.x = Coordinate(Field(line, 31, 38));
+    atom.coords.y = Coordinate(Field(line, 39, 46));
+    atom.coords.z = Coordinate(Field(line, 47, 54));
     atom.occupancy = text::ToDouble(Field(line, 55, 60));
     if (line.size() > 77) atom.element = line.substr(76, 2);
     atom.isAtom = StartsWith(line, "ATOM");

@@ -76,9 +76,25 @@ private:
             ThrowComposed("the text \"" + std::string(text) + "\" is longer than the " + std::to_string(kCapacity) +
                           " characters an atom's name, number or element may have");
         Clear();
-        if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+        CopyShort(text.data(), text.size());
         bytes_[kCapacity] = static_cast<char>(kCapacity - text.size());
         return *this;
+    }
+
+    // The n <= 15 bytes at from into the start of the text, by fixed-size copies that may
+    // overlap: four texts of every atom are assigned, and a copy of variable length is a call.
+    void CopyShort(const char* from, std::size_t n) noexcept {
+        if (n >= 8) {
+            std::memcpy(bytes_, from, 8);
+            std::memcpy(bytes_ + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(bytes_, from, 4);
+            std::memcpy(bytes_ + n - 4, from + n - 4, 4);
+        } else if (n > 0) {
+            bytes_[0] = from[0];
+            bytes_[n / 2] = from[n / 2];
+            bytes_[n - 1] = from[n - 1];
+        }
     }
 
     // The text, then zeros; the last byte holds the room left, which is zero, a terminator,

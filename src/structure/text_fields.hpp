@@ -75,6 +75,30 @@ inline std::string Upper(std::string s) {
     return s;
 }
 
+// A field of eight characters as "%8.3f" writes it: blanks, an optional minus, at most three
+// digits, a point and three digits. Gives the value ToDouble gives (the same mantissa
+// divided by 1000) and true; false for any other text, which is then left to ToDouble.
+inline bool ReadThousandths(std::string_view field, double& value) {
+    if (field.size() != 8 || field[4] != '.') return false;
+    const unsigned tenths = static_cast<unsigned>(static_cast<unsigned char>(field[5])) - unsigned{'0'};
+    const unsigned hundredths = static_cast<unsigned>(static_cast<unsigned char>(field[6])) - unsigned{'0'};
+    const unsigned thousandths = static_cast<unsigned>(static_cast<unsigned char>(field[7])) - unsigned{'0'};
+    if (tenths > 9 || hundredths > 9 || thousandths > 9) return false;
+    std::size_t i = 0;
+    while (i < 4 && field[i] == ' ') ++i;
+    const bool negative = i < 4 && field[i] == '-';
+    if (negative) ++i;
+    unsigned long long whole = 0;
+    for (; i < 4; ++i) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(field[i])) - unsigned{'0'};
+        if (digit > 9) return false;
+        whole = whole * 10 + digit;
+    }
+    const double magnitude = static_cast<double>(whole * 1000 + tenths * 100 + hundredths * 10 + thousandths) / 1e3;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // Decimal number at the start of the text after leading white space; stops at the first
 // character that cannot continue the number; 0 when there is none. Only plain decimal
 // notation (sign, digits, point, exponent) is accepted, so "nan" or "inf" in a damaged file

@@ -40,5 +40,40 @@ TEST(TextFields, NumbersReadToTheBitAsStrtodReadsThem) {
     }
 }
 
+// The reading of "%8.3f" fields takes every field printf writes in that layout and gives
+// strtod's value; anything else it leaves to the general reading.
+TEST(TextFields, ThousandthsFieldsReadAsStrtodReadsThem) {
+    struct tCase {
+        const char* text;
+        bool taken;
+    };
+    const tCase cases[] = {
+        {"  26.596", true},  {"-123.457", true}, {"   0.000", true},  {"  -0.000", true}, {"1234.567", true},
+        {"   -.500", true},  {"    .125", true}, {"  26.59 ", false}, {" 26.5960", false}, {"  +1.000", false},
+        {"  - 1.00", false}, {"1 23.456", false}, {"12345.67", false}, {" 26.596", false},  {"", false},
+        {"  1e3.00", false}, {"  12.3x6", false},
+    };
+    for (const tCase& c : cases) {
+        double value = 0.0;
+        EXPECT_EQ(text::ReadThousandths(c.text, value), c.taken) << '"' << c.text << '"';
+        if (c.taken) {
+            EXPECT_EQ(Bits(value), Bits(std::strtod(c.text, nullptr))) << '"' << c.text << '"';
+        }
+    }
+    std::mt19937_64 generator(11);
+    for (int n = 0; n < 100000; ++n) {
+        const long long thousandths = static_cast<long long>(generator() % 20000000ULL) - 10000000LL;
+        char text[40];
+        std::snprintf(text, sizeof text, "%8.3f", static_cast<double>(thousandths) / 1000.0);
+        double value = 0.0;
+        const bool taken = text::ReadThousandths(text, value);
+        // Every value printf writes in eight characters is taken.
+        ASSERT_EQ(taken, std::strlen(text) == 8) << '"' << text << '"';
+        if (taken) {
+            ASSERT_EQ(Bits(value), Bits(std::strtod(text, nullptr))) << '"' << text << '"';
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zelvanor
