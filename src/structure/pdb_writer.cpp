@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "structure/output_file.hpp"
 #include "structure/text_fields.hpp"
@@ -17,21 +19,46 @@ namespace {
 // What "%s" prints of a field: the text trimmed, up to a NUL it may carry.
 std::string_view Shown(std::string_view value) {
     const std::string_view trimmed = text::TrimView(value);
-    return trimmed.substr(0, trimmed.find('\0'));
+    std::size_t length = 0;
+    while (length < trimmed.size() && trimmed[length] != '\0') ++length;
+    return trimmed.substr(0, length);
+}
+
+// Copies n bytes by fixed-size moves that may overlap: the texts of a line are a few
+// characters each, and a copy of variable length is a call.
+void CopySmall(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
 }
 
 // Right-aligned in `width` columns at `at`; a longer text widens the line, as "%*s" does.
 // Returns the characters written.
-std::size_t PutRight(char* at, std::string_view shown, std::size_t width) {
-    const std::size_t padding = shown.size() < width ? width - shown.size() : 0;
-    std::memset(at, ' ', padding);
-    std::memcpy(at + padding, shown.data(), shown.size());
-    return padding + shown.size();
+template <std::size_t width>
+std::size_t PutRight(char* at, std::string_view shown) {
+    if (shown.size() > width) {
+        CopySmall(at, shown.data(), shown.size());
+        return shown.size();
+    }
+    std::memset(at, ' ', width);
+    CopySmall(at + width - shown.size(), shown.data(), shown.size());
+    return width;
 }
 
-std::size_t Put(char* at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    return text.size();
+template <std::size_t n>
+std::size_t Put(char* at, const char (&text)[n]) {
+    std::memcpy(at, text, n - 1);
+    return n - 1;
 }
 
 // Longest "%8.3f" text of a double: 309 digits, sign, point and three decimals.
@@ -78,50 +105,35 @@ std::size_t FormatCoordinate(char* at, double value) {
     return padding + length;
 }
 
-// Writes the line at `line`, which has room for it, and returns its length.
-std::size_t PutAtomLine(char* line, int serial, std::string_view atomName, std::string_view residueName,
-                        char chainLetter, std::string_view residueNumber, std::string_view coordinates,
-                        std::string_view element) {
+// The longest atom line: the fixed columns take fewer than 64 characters, each of the four
+// texts at most 15 and each coordinate at most kLongestCoordinate.
+constexpr std::size_t kLongestAtomLine = 64 + 4 * cShortText::kCapacity + 3 * kLongestCoordinate;
+
+// Writes the atom line at `line`, which has room for kLongestAtomLine characters, and returns
+// its length.
+std::size_t PutAtomLine(char* line, int serial, const tPdbAtom& atom, const t3DCoords& position, char chainLetter) {
     std::size_t at = Put(line, "ATOM  ");
     char serialText[16];
     const std::to_chars_result end = std::to_chars(serialText, serialText + sizeof serialText, serial);
-    at += PutRight(line + at, std::string_view(serialText, static_cast<std::size_t>(end.ptr - serialText)), 5);
+    at += PutRight<5>(line + at, std::string_view(serialText, static_cast<std::size_t>(end.ptr - serialText)));
     line[at++] = ' ';
-    at += PutRight(line + at, atomName, 4);
+    at += PutRight<4>(line + at, Shown(atom.atomName));
     line[at++] = ' ';
-    at += PutRight(line + at, residueName, 3);
+    at += PutRight<3>(line + at, Shown(atom.residueName));
     line[at++] = ' ';
     line[at++] = chainLetter;
-    at += PutRight(line + at, residueNumber, 4);
+    at += PutRight<4>(line + at, Shown(atom.residueNumber));
     at += Put(line + at, "    ");
     // The three coordinates, then the occupancy, temperature factor and blank columns.
-    at += Put(line + at, coordinates);
+    at += FormatCoordinate(line + at, position.x);
+    at += FormatCoordinate(line + at, position.y);
+    at += FormatCoordinate(line + at, position.z);
     at += Put(line + at, "  1.00  0.00          ");
-    at += Put(line + at, element);
+    const std::string_view element(atom.element.c_str());
+    CopySmall(line + at, element.data(), element.size());
+    at += element.size();
     at += Put(line + at, "  \n");
     return at;
-}
-
-void AppendAtomLine(std::string& out, int serial, const tPdbAtom& atom, const t3DCoords& position, char chainLetter) {
-    char coordinates[3 * kLongestCoordinate];
-    std::size_t used = FormatCoordinate(coordinates, position.x);
-    used += FormatCoordinate(coordinates + used, position.y);
-    used += FormatCoordinate(coordinates + used, position.z);
-    const std::string_view atomName = Shown(atom.atomName);
-    const std::string_view residueName = Shown(atom.residueName);
-    const std::string_view residueNumber = Shown(atom.residueNumber);
-    const std::string_view element(atom.element.c_str());
-    // Room for the longest line these fields can make: the fixed columns take fewer than 64.
-    const std::size_t room = 64 + atomName.size() + residueName.size() + residueNumber.size() + used + element.size();
-    char usual[160];
-    std::string unusual;
-    char* line = usual;
-    if (room > sizeof usual) {
-        unusual.resize(room);
-        line = unusual.data();
-    }
-    out.append(line, PutAtomLine(line, serial, atomName, residueName, chainLetter, residueNumber,
-                                 std::string_view(coordinates, used), element));
 }
 
 template <class tPlace>
@@ -131,24 +143,25 @@ void Write(const cRNAStructure& structure, const std::string& path, char chainLe
         !structure.models.empty() && !structure.models[0].empty() ? structure.models[0][0] : noAtoms;
 
     // Written in pieces through one buffer: a buffer for the whole file is fresh memory, and
-    // taking it from the system cost more than formatting the lines.
+    // taking it from the system cost more than formatting the lines. Lines are formatted in
+    // place, with room for the longest after every piece.
     constexpr std::size_t kPiece = 1 << 15;
     cOutputFile file(path);
-    std::string out;
-    out.reserve(kPiece + 256);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece + kLongestAtomLine);
+    char* const out = buffer.get();
+    std::size_t used = 0;
     for (std::size_t n = 0; n < atoms.size(); ++n) {
-        AppendAtomLine(out, static_cast<int>(n + 1), atoms[n], place(atoms[n].coords), chainLetter);
-        if (out.size() >= kPiece) {
-            file.Write(out);
-            out.clear();
+        used += PutAtomLine(out + used, static_cast<int>(n + 1), atoms[n], place(atoms[n].coords), chainLetter);
+        if (used >= kPiece) {
+            file.Write(std::string_view(out, used));
+            used = 0;
         }
     }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "TER   %5d          ", static_cast<int>(atoms.size() + 1));
-    out += buffer;
-    out += chainLetter;
-    out += '\n';
-    file.Close(out);
+    char terminator[32];
+    const int length = std::snprintf(terminator, sizeof terminator, "TER   %5d          %c\n",
+                                     static_cast<int>(atoms.size() + 1), chainLetter);
+    file.Write(std::string_view(out, used));
+    file.Close(std::string_view(terminator, static_cast<std::size_t>(length)));
 }
 
 }  // namespace
