@@ -29,19 +29,26 @@ public:
                     const cHairpin& secondGssu, const tDravexParameters& parameters)
         : first_(first), firstGssu_(firstGssu), second_(second), secondGssu_(secondGssu), parameters_(parameters) {}
 
+    const cRNAStructure& First() const { return first_; }
+    const cRNAStructure& Second() const { return second_; }
+    // Whether candidates are pruned on the residual bound of their moments.
+    bool PrunesOnBound() const { return parameters_.p_early_termination > 0; }
+
     // Superposes T2 onto T1, prunes against bound and scores the placement; returns the fit
-    // with score kNoScore when pruned.
+    // with score kNoScore when pruned. knownBound, when given, is the residual lower bound of
+    // the candidate's moments, computed beforehand.
     tCandidateFit Evaluate(const std::array<const PairResiude*, 3>& t1, const std::array<const PairResiude*, 3>& t2,
-                           double bound) {
+                           double bound, const double* knownBound) {
         tCandidateFit fit;
+        // With a positive divisor the estimate grows with the residual in floating point too, so
+        // a lower bound that prunes prunes whatever the eigenvalues give; most candidates end here.
+        if (knownBound != nullptr && PrunesOnBound() && Estimate(*knownBound) >= bound) return fit;
         const t3DCoords p1[3] = {first_.GetNtCoords(*t1[0]), first_.GetNtCoords(*t1[1]), first_.GetNtCoords(*t1[2])};
         const t3DCoords p2[3] = {second_.GetNtCoords(*t2[0]), second_.GetNtCoords(*t2[1]),
                                  second_.GetNtCoords(*t2[2])};
         static constexpr std::pair<int, int> kIdentity[3] = {{0, 0}, {1, 1}, {2, 2}};
         const cFitMoments moments({3, p1}, {3, p2}, {3, kIdentity});
-        // With a positive divisor the estimate grows with the residual in floating point too, so
-        // a lower bound that prunes prunes whatever the eigenvalues give; most candidates end here.
-        if (parameters_.p_early_termination > 0 && Estimate(moments.ResidualLowerBound()) >= bound) return fit;
+        if (knownBound == nullptr && PrunesOnBound() && Estimate(moments.ResidualLowerBound()) >= bound) return fit;
         const cKabschFit sup(moments);
         if (Estimate(sup.Residual()) >= bound) return fit;
 
@@ -156,17 +163,73 @@ struct tBest {
 };
 
 // Scores one candidate against the best of all candidates before it and keeps it when strictly
-// better.
+// better. knownBound: the residual bound of its moments, when computed beforehand.
 void Consider(cGssuPairScorer& scorer, tBest& best, double callBound, const std::array<const PairResiude*, 3>& t1,
-              const std::array<const PairResiude*, 3>& t2) {
+              const std::array<const PairResiude*, 3>& t2, const double* knownBound = nullptr) {
     const double bound = std::min(callBound, best.fit.score);
-    const tCandidateFit fit = scorer.Evaluate(t1, t2, bound);
+    const tCandidateFit fit = scorer.Evaluate(t1, t2, bound, knownBound);
     if (best.fit.score > fit.score) {
         best.fit = fit;
         best.t1 = t1;
         best.t2 = t2;
     }
 }
+
+// Candidates that share their first triplet, considered in the order they are added. Their
+// residual bounds are computed a few at a time in vector lanes, each the value its own
+// moments give, and each candidate still meets the best of all candidates before it, so the
+// outcome is that of considering them one by one.
+class cSharedFirstTriplet {
+public:
+    cSharedFirstTriplet(cGssuPairScorer& scorer, tBest& best, double callBound,
+                        const std::array<const PairResiude*, 3>& t1)
+        : scorer_(scorer), best_(best), callBound_(callBound), t1_(t1) {}
+    cSharedFirstTriplet(const cSharedFirstTriplet&) = delete;
+    cSharedFirstTriplet& operator=(const cSharedFirstTriplet&) = delete;
+
+    void Add(const std::array<const PairResiude*, 3>& t2) {
+        if (!scorer_.PrunesOnBound()) {
+            Consider(scorer_, best_, callBound_, t1_, t2);
+            return;
+        }
+        waiting_[count_++] = t2;
+        if (count_ == kBatch) Flush();
+    }
+
+    // Considers the candidates still waiting; called after the last Add.
+    void Flush() {
+        const int count = count_;
+        count_ = 0;
+        if (count == 0) return;
+        t3DCoords p1[3];
+        t3DCoords p2[kBatch][3];
+        bool found = true;
+        for (int i = 0; i < 3; ++i) found = Fetch(scorer_.First(), *t1_[i], p1[i]) && found;
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < 3; ++i) found = Fetch(scorer_.Second(), *waiting_[k][i], p2[k][i]) && found;
+        double bounds[kBatch];
+        // A residual outside its structure is reported by the candidate that reaches it first.
+        if (found) TripletResidualLowerBounds(p1, p2, count, bounds);
+        for (int k = 0; k < count; ++k)
+            Consider(scorer_, best_, callBound_, t1_, waiting_[k], found ? &bounds[k] : nullptr);
+    }
+
+private:
+    static constexpr int kBatch = 4;
+
+    static bool Fetch(const cRNAStructure& structure, const PairResiude& residue, t3DCoords& coords) {
+        const t3DCoords* found = structure.FindNtCoords(residue);
+        if (found != nullptr) coords = *found;
+        return found != nullptr;
+    }
+
+    cGssuPairScorer& scorer_;
+    tBest& best_;
+    double callBound_;
+    std::array<const PairResiude*, 3> t1_;
+    std::array<const PairResiude*, 3> waiting_[kBatch];
+    int count_ = 0;
+};
 
 // The head search for one head entry h of the first GSSU: every head entry of the second GSSU,
 // then the stem pairs within the neck shift of each anchor. Run for h in increasing order, this
@@ -193,11 +256,12 @@ public:
         for (const tPair& headEntry2 : head2) {
             for (int j = std::max(firstAnchor_, 0); j < end1_; ++j) {
                 if (!IsComplete(stem1[j])) continue;
+                cSharedFirstTriplet candidates(scorer_, best_, bound_, {&stem1[j].first, &middle1, &stem1[j].second});
                 for (int k = std::max(secondAnchor_, 0); k < end2_; ++k) {
                     if (!IsComplete(stem2[k])) continue;
-                    Consider(scorer_, best_, bound_, {&stem1[j].first, &middle1, &stem1[j].second},
-                             {&stem2[k].first, &headEntry2.first, &stem2[k].second});
+                    candidates.Add({&stem2[k].first, &headEntry2.first, &stem2[k].second});
                 }
+                candidates.Flush();
             }
         }
     }

@@ -1,14 +1,11 @@
 #include "compare/nearest_scan.hpp"
 
-// glibc's header spells the type of its answers _Bool, which clang does not take in C++.
-#define _Bool bool
-#include <sys/platform/x86.h>
-#undef _Bool
-
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "compare/vector_lanes.hpp"
 
 namespace zelvanor {
 
@@ -26,10 +23,10 @@ constexpr double kClearlySmaller = 1.0 - 8.0 * std::numeric_limits<double>::epsi
 // column's new square may tie its best root and must be settled one by one. Instantiated
 // inside functions compiled for different instruction sets; the arithmetic is the same IEEE
 // operation sequence in each, so the results are identical.
-using tDouble2 = double __attribute__((vector_size(2 * sizeof(double))));
-using tMask2 = long long __attribute__((vector_size(2 * sizeof(long long))));
-using tDouble4 = double __attribute__((vector_size(4 * sizeof(double))));
-using tMask4 = long long __attribute__((vector_size(4 * sizeof(long long))));
+using lanes::tDouble2;
+using lanes::tDouble4;
+using lanes::tMask2;
+using lanes::tMask4;
 
 template <class tLanes, class tMask>
 [[gnu::always_inline]] inline bool VectorPass(const double* x, const double* y, const double* z, int padded,
@@ -88,12 +85,6 @@ bool VectorPassBasic(const double* x, const double* y, const double* z, int padd
     return VectorPass<tDouble2, tMask2>(x, y, z, padded, p, row, square, columnSquare, columnIndex, smallest);
 }
 
-// AVX2 usable: the processor has it and the system saves its registers. Read from what the C
-// library found when the program started: the compiler's own check runs a survey of every
-// processor feature, and each cpuid instruction traps to the hypervisor of a virtual machine
-// (about 8 microseconds here).
-const bool kAvx2 = CPU_FEATURE_ACTIVE(AVX2);
-
 }  // namespace
 
 void cNearestScan::Resize(int columns) {
@@ -127,7 +118,7 @@ void cNearestScan::PlaceColumns(const tMatrix3& rotation, const t3DCoords& trans
 cNearestScan::tNearest cNearestScan::ScanRow(const t3DCoords& p, int row) {
     double smallest = HUGE_VAL;
     const bool unsettled =
-        (kAvx2 ? VectorPassAvx2 : VectorPassBasic)(x_.data(), y_.data(), z_.data(), padded_, p, row, square_.data(),
+        (lanes::kAvx2 ? VectorPassAvx2 : VectorPassBasic)(x_.data(), y_.data(), z_.data(), padded_, p, row, square_.data(),
                                                    columnSquare_.data(), columnIndex_.data(), smallest);
     // A column whose new square may tie its best root moves only when the root is smaller.
     if (unsettled) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "compare/vector_lanes.hpp"
 
 namespace zelvanor {
 
@@ -125,6 +128,109 @@ cFitMoments::cFitMoments(const tPointSet& first, const tPointSet& second, const 
     int m = 0;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i <= j; ++i) rr_[m++] = r_[0][i] * r_[0][j] + r_[1][i] * r_[1][j] + r_[2][i] * r_[2][j];
+}
+
+namespace {
+
+using lanes::tDouble2;
+using lanes::tDouble4;
+using lanes::tMask2;
+using lanes::tMask4;
+
+// Lane by lane: each lane is the correctly rounded root, as the scalar root is.
+template <class tLanes>
+[[gnu::always_inline]] inline void TakeRoots(tLanes& v) {
+    for (std::size_t lane = 0; lane < sizeof(tLanes) / sizeof(double); ++lane) v[lane] = std::sqrt(v[lane]);
+}
+
+// cFitMoments and ResidualLowerBound for three points, lane by lane: the same IEEE operations
+// in the same order, so each lane holds the scalar value.
+template <class tLanes, class tMask>
+[[gnu::always_inline]] inline void BoundLanes(const t3DCoords (&first)[3], const t3DCoords (*second)[3], int count,
+                                              double* bounds) {
+    constexpr int kLanes = sizeof(tLanes) / sizeof(double);
+    const tLanes zero = {};
+    for (int start = 0; start < count; start += kLanes) {
+        // The coordinates as [axis][point][lane]; lanes beyond count repeat the last fit, and
+        // their bounds are not kept.
+        double coordinates[6][3][kLanes];
+        for (int n = 0; n < 3; ++n)
+            for (int lane = 0; lane < kLanes; ++lane) {
+                const t3DCoords& q = second[std::min(start + lane, count - 1)][n];
+                coordinates[0][n][lane] = first[n].x;
+                coordinates[1][n][lane] = first[n].y;
+                coordinates[2][n][lane] = first[n].z;
+                coordinates[3][n][lane] = q.x;
+                coordinates[4][n][lane] = q.y;
+                coordinates[5][n][lane] = q.z;
+            }
+        tLanes px[3], py[3], pz[3], qx[3], qy[3], qz[3];
+        std::memcpy(px, coordinates[0], sizeof px);
+        std::memcpy(py, coordinates[1], sizeof py);
+        std::memcpy(pz, coordinates[2], sizeof pz);
+        std::memcpy(qx, coordinates[3], sizeof qx);
+        std::memcpy(qy, coordinates[4], sizeof qy);
+        std::memcpy(qz, coordinates[5], sizeof qz);
+        tLanes cp[3] = {zero, zero, zero};
+        tLanes cq[3] = {zero, zero, zero};
+        for (int n = 0; n < 3; ++n) {
+            cp[0] += px[n];
+            cp[1] += py[n];
+            cp[2] += pz[n];
+            cq[0] += qx[n];
+            cq[1] += qy[n];
+            cq[2] += qz[n];
+        }
+        for (int i = 0; i < 3; ++i) {
+            cp[i] /= 3.0;
+            cq[i] /= 3.0;
+        }
+        tLanes e0 = zero;
+        tLanes r[3][3] = {{zero, zero, zero}, {zero, zero, zero}, {zero, zero, zero}};
+        for (int n = 0; n < 3; ++n) {
+            const tLanes dp[3] = {px[n] - cp[0], py[n] - cp[1], pz[n] - cp[2]};
+            const tLanes dq[3] = {qx[n] - cq[0], qy[n] - cq[1], qz[n] - cq[2]};
+            e0 += dp[0] * dp[0] + dp[1] * dp[1] + dp[2] * dp[2] + dq[0] * dq[0] + dq[1] * dq[1] + dq[2] * dq[2];
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) r[a][b] += dp[a] * dq[b];
+        }
+        const tLanes sigma = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
+                             r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                             r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+        tLanes rr[6];
+        int m = 0;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i <= j; ++i) rr[m++] = r[0][i] * r[0][j] + r[1][i] * r[1][j] + r[2][i] * r[2][j];
+        const tLanes t = rr[0] + rr[2] + rr[5];
+        const tLanes c = (rr[2] * rr[5] - rr[4] * rr[4]) + (rr[0] * rr[5] - rr[3] * rr[3]) + (rr[0] * rr[2] - rr[1] * rr[1]);
+        // |sigma| by clearing the sign bits, and max(0, x) as std::max takes it (x unless 0 < x fails).
+        const tLanes absSigma = reinterpret_cast<tLanes>(reinterpret_cast<tMask>(sigma) & ~reinterpret_cast<tMask>(-zero));
+        tLanes rootOfThreeT = 3.0 * t;
+        TakeRoots(rootOfThreeT);
+        const tLanes inner = c + 2.0 * absSigma * rootOfThreeT;
+        tLanes p = zero < inner ? inner : zero;
+        TakeRoots(p);
+        tLanes sum = t + 2.0 * p;
+        TakeRoots(sum);
+        const tLanes bound = e0 - 2.0 * sum - 1e-3 * e0;
+        for (int lane = 0; lane < kLanes && start + lane < count; ++lane) bounds[start + lane] = bound[lane];
+    }
+}
+
+__attribute__((target("avx2"))) void BoundsAvx2(const t3DCoords (&first)[3], const t3DCoords (*second)[3], int count,
+                                                double* bounds) {
+    BoundLanes<tDouble4, tMask4>(first, second, count, bounds);
+}
+
+void BoundsBasic(const t3DCoords (&first)[3], const t3DCoords (*second)[3], int count, double* bounds) {
+    BoundLanes<tDouble2, tMask2>(first, second, count, bounds);
+}
+
+}  // namespace
+
+void TripletResidualLowerBounds(const t3DCoords (&first)[3], const t3DCoords (*second)[3], int count, double* bounds) {
+    if (count <= 0) return;
+    (lanes::kAvx2 ? BoundsAvx2 : BoundsBasic)(first, second, count, bounds);
 }
 
 double cFitMoments::ResidualLowerBound() const {

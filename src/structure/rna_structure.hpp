@@ -158,13 +158,18 @@ public:
     // The representative atom's coordinates, with the same failure behaviour as GetNtResidue
     // but without copying the atom. Inline: the candidate search asks for six per candidate.
     const t3DCoords& GetNtCoords(const PairResiude& residue) const {
+        const t3DCoords* coords = FindNtCoords(residue);
+        return coords != nullptr ? *coords : NtCoordsOutOfRange(residue);
+    }
+    // The same without the exception: nullptr for a residue outside the structure.
+    const t3DCoords* FindNtCoords(const PairResiude& residue) const {
         if (!ntResidues.empty() && residue.chainIndex >= 0 &&
             residue.chainIndex < static_cast<int>(ntResidues[0].size())) {
             const auto& chain = ntResidues[0][residue.chainIndex];
             if (residue.residueIndex >= 0 && residue.residueIndex < static_cast<int>(chain.size()))
-                return chain[residue.residueIndex].coords;
+                return &chain[residue.residueIndex].coords;
         }
-        return NtCoordsOutOfRange(residue);
+        return nullptr;
     }
 
     // GSSU extraction over model 0 of ntResidues; fills gssus and gssusByChain.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -172,6 +173,51 @@ TEST(Superpose, MomentsBoundNeverExceedsTheResidualAndStaysClose) {
         }
         // Within a few thousandths of e0 of the residual: the margin for rounding, no more.
         EXPECT_GT(loosest, -2e-3) << family;
+    }
+}
+
+// The candidate searches compute the moments' bound for several candidates at once; each must
+// be the bits the scalar bound gives, whatever the number of candidates (whole and partial
+// groups of lanes), for ordinary, degenerate and non-finite coordinates.
+TEST(Superpose, BoundsComputedTogetherEqualTheScalarBounds) {
+    std::mt19937_64 generator(17);
+    auto uniform = [&generator](double low, double high) {
+        return low + (high - low) * static_cast<double>(generator() >> 11) / 9007199254740992.0;
+    };
+    static constexpr std::pair<int, int> kPairs[3] = {{0, 0}, {1, 1}, {2, 2}};
+    auto bits = [](double value) {
+        std::uint64_t b;
+        std::memcpy(&b, &value, sizeof b);
+        return b;
+    };
+    const double specials[] = {0.0, -0.0, 1e300, -1e-300, std::nan(""), HUGE_VAL};
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int count = 1 + trial % 6;
+        const double scale = std::pow(10.0, uniform(-3.0, 3.0));
+        t3DCoords first[3];
+        t3DCoords second[6][3];
+        auto point = [&](int kind) -> t3DCoords {
+            if (kind == 0) return {scale * uniform(-1, 1), scale * uniform(-1, 1), scale * uniform(-1, 1)};
+            if (kind == 1) {  // on a line
+                const double t = uniform(-1, 1);
+                return {scale * t, 2.0 * scale * t, -scale * t};
+            }
+            return {specials[generator() % 6], scale, -scale};
+        };
+        const int kind = trial % 10 == 9 ? 2 : trial % 3 == 1 ? 1 : 0;
+        for (t3DCoords& p : first) p = point(kind);
+        for (int k = 0; k < count; ++k)
+            for (t3DCoords& q : second[k]) q = point(trial % 7 == 3 ? 0 : kind);
+        double bounds[6];
+        TripletResidualLowerBounds(first, second, count, bounds);
+        for (int k = 0; k < count; ++k) {
+            const double scalar = cFitMoments({3, first}, {3, second[k]}, {3, kPairs}).ResidualLowerBound();
+            if (std::isnan(scalar)) {
+                EXPECT_TRUE(std::isnan(bounds[k])) << "trial " << trial << " fit " << k;
+            } else {
+                EXPECT_EQ(bits(bounds[k]), bits(scalar)) << "trial " << trial << " fit " << k;
+            }
+        }
     }
 }
 
