@@ -33,6 +33,8 @@ public:
     const cRNAStructure& Second() const { return second_; }
     // Whether candidates are pruned on the residual bound of their moments.
     bool PrunesOnBound() const { return parameters_.p_early_termination > 0; }
+    // Whether a candidate with this residual bound is pruned against bound.
+    bool Prunes(double lowerBound, double bound) const { return PrunesOnBound() && Estimate(lowerBound) >= bound; }
 
     // Superposes T2 onto T1, prunes against bound and scores the placement; returns the fit
     // with score kNoScore when pruned. knownBound, when given, is the residual lower bound of
@@ -42,7 +44,7 @@ public:
         tCandidateFit fit;
         // With a positive divisor the estimate grows with the residual in floating point too, so
         // a lower bound that prunes prunes whatever the eigenvalues give; most candidates end here.
-        if (knownBound != nullptr && PrunesOnBound() && Estimate(*knownBound) >= bound) return fit;
+        if (knownBound != nullptr && Prunes(*knownBound, bound)) return fit;
         const t3DCoords p1[3] = {first_.GetNtCoords(*t1[0]), first_.GetNtCoords(*t1[1]), first_.GetNtCoords(*t1[2])};
         const t3DCoords p2[3] = {second_.GetNtCoords(*t2[0]), second_.GetNtCoords(*t2[1]),
                                  second_.GetNtCoords(*t2[2])};
@@ -201,27 +203,29 @@ public:
         const int count = count_;
         count_ = 0;
         if (count == 0) return;
-        t3DCoords p1[3];
-        t3DCoords p2[kBatch][3];
+        const t3DCoords* p1[3];
+        const t3DCoords* p2[kBatch][3];
         bool found = true;
-        for (int i = 0; i < 3; ++i) found = Fetch(scorer_.First(), *t1_[i], p1[i]) && found;
+        for (int i = 0; i < 3; ++i) found = (p1[i] = scorer_.First().FindNtCoords(*t1_[i])) != nullptr && found;
         for (int k = 0; k < count; ++k)
-            for (int i = 0; i < 3; ++i) found = Fetch(scorer_.Second(), *waiting_[k][i], p2[k][i]) && found;
+            for (int i = 0; i < 3; ++i)
+                found = (p2[k][i] = scorer_.Second().FindNtCoords(*waiting_[k][i])) != nullptr && found;
+        if (!found) {
+            // A residue outside its structure is reported by the candidate that reaches it first.
+            for (int k = 0; k < count; ++k) Consider(scorer_, best_, callBound_, t1_, waiting_[k]);
+            return;
+        }
         double bounds[kBatch];
-        // A residual outside its structure is reported by the candidate that reaches it first.
-        if (found) TripletResidualLowerBounds(p1, p2, count, bounds);
-        for (int k = 0; k < count; ++k)
-            Consider(scorer_, best_, callBound_, t1_, waiting_[k], found ? &bounds[k] : nullptr);
+        TripletResidualLowerBounds(p1, p2, count, bounds);
+        for (int k = 0; k < count; ++k) {
+            // Most end here, without the call.
+            if (scorer_.Prunes(bounds[k], std::min(callBound_, best_.fit.score))) continue;
+            Consider(scorer_, best_, callBound_, t1_, waiting_[k], &bounds[k]);
+        }
     }
 
 private:
     static constexpr int kBatch = 4;
-
-    static bool Fetch(const cRNAStructure& structure, const PairResiude& residue, t3DCoords& coords) {
-        const t3DCoords* found = structure.FindNtCoords(residue);
-        if (found != nullptr) coords = *found;
-        return found != nullptr;
-    }
 
     cGssuPairScorer& scorer_;
     tBest& best_;

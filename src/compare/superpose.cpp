@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "compare/vector_lanes.hpp"
 
 namespace zelvanor {
@@ -137,40 +139,47 @@ using lanes::tDouble4;
 using lanes::tMask2;
 using lanes::tMask4;
 
-// Lane by lane: each lane is the correctly rounded root, as the scalar root is.
-template <class tLanes>
-[[gnu::always_inline]] inline void TakeRoots(tLanes& v) {
-    for (std::size_t lane = 0; lane < sizeof(tLanes) / sizeof(double); ++lane) v[lane] = std::sqrt(v[lane]);
+// Correctly rounded roots in every lane, as the scalar root is. Inlined into the functions
+// compiled for the matching instruction set (flatten).
+[[gnu::target("avx2")]] inline void TakeRoots(tDouble4& v) {
+    v = reinterpret_cast<tDouble4>(_mm256_sqrt_pd(reinterpret_cast<__m256d>(v)));
+}
+inline void TakeRoots(tDouble2& v) { v = reinterpret_cast<tDouble2>(_mm_sqrt_pd(reinterpret_cast<__m128d>(v))); }
+
+// GCC 12 takes the vectors of BoundLanes, each assigned whole before it is read, for possibly
+// uninitialized once the function is flattened into its caller.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Lanes from values in registers; a vector loaded from values stored one by one waits for them.
+template <class tLanes, class tValue>
+[[gnu::always_inline]] inline void SetLanes(tLanes& v, tValue value) {
+    if constexpr (sizeof(tLanes) == 4 * sizeof(double))
+        v = tLanes{value(0), value(1), value(2), value(3)};
+    else
+        v = tLanes{value(0), value(1)};
 }
 
 // cFitMoments and ResidualLowerBound for three points, lane by lane: the same IEEE operations
 // in the same order, so each lane holds the scalar value.
 template <class tLanes, class tMask>
-[[gnu::always_inline]] inline void BoundLanes(const t3DCoords (&first)[3], const t3DCoords (*second)[3], int count,
+[[gnu::always_inline]] inline void BoundLanes(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count,
                                               double* bounds) {
     constexpr int kLanes = sizeof(tLanes) / sizeof(double);
     const tLanes zero = {};
     for (int start = 0; start < count; start += kLanes) {
-        // The coordinates as [axis][point][lane]; lanes beyond count repeat the last fit, and
-        // their bounds are not kept.
-        double coordinates[6][3][kLanes];
-        for (int n = 0; n < 3; ++n)
-            for (int lane = 0; lane < kLanes; ++lane) {
-                const t3DCoords& q = second[std::min(start + lane, count - 1)][n];
-                coordinates[0][n][lane] = first[n].x;
-                coordinates[1][n][lane] = first[n].y;
-                coordinates[2][n][lane] = first[n].z;
-                coordinates[3][n][lane] = q.x;
-                coordinates[4][n][lane] = q.y;
-                coordinates[5][n][lane] = q.z;
-            }
-        tLanes px[3], py[3], pz[3], qx[3], qy[3], qz[3];
-        std::memcpy(px, coordinates[0], sizeof px);
-        std::memcpy(py, coordinates[1], sizeof py);
-        std::memcpy(pz, coordinates[2], sizeof pz);
-        std::memcpy(qx, coordinates[3], sizeof qx);
-        std::memcpy(qy, coordinates[4], sizeof qy);
-        std::memcpy(qz, coordinates[5], sizeof qz);
+        // Lanes beyond count repeat the last fit; their bounds are not kept.
+        const t3DCoords* const(*q[kLanes])[3];
+        for (int lane = 0; lane < kLanes; ++lane) q[lane] = &second[std::min(start + lane, count - 1)];
+        tLanes px[3] = {}, py[3] = {}, pz[3] = {}, qx[3] = {}, qy[3] = {}, qz[3] = {};
+        for (int n = 0; n < 3; ++n) {
+            SetLanes(px[n], [&](int) { return first[n]->x; });
+            SetLanes(py[n], [&](int) { return first[n]->y; });
+            SetLanes(pz[n], [&](int) { return first[n]->z; });
+            SetLanes(qx[n], [&](int lane) { return (*q[lane])[n]->x; });
+            SetLanes(qy[n], [&](int lane) { return (*q[lane])[n]->y; });
+            SetLanes(qz[n], [&](int lane) { return (*q[lane])[n]->z; });
+        }
         tLanes cp[3] = {zero, zero, zero};
         tLanes cq[3] = {zero, zero, zero};
         for (int n = 0; n < 3; ++n) {
@@ -217,18 +226,20 @@ template <class tLanes, class tMask>
     }
 }
 
-__attribute__((target("avx2"))) void BoundsAvx2(const t3DCoords (&first)[3], const t3DCoords (*second)[3], int count,
+__attribute__((target("avx2"), flatten)) void BoundsAvx2(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count,
                                                 double* bounds) {
     BoundLanes<tDouble4, tMask4>(first, second, count, bounds);
 }
 
-void BoundsBasic(const t3DCoords (&first)[3], const t3DCoords (*second)[3], int count, double* bounds) {
+__attribute__((flatten)) void BoundsBasic(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count, double* bounds) {
     BoundLanes<tDouble2, tMask2>(first, second, count, bounds);
 }
 
+#pragma GCC diagnostic pop
+
 }  // namespace
 
-void TripletResidualLowerBounds(const t3DCoords (&first)[3], const t3DCoords (*second)[3], int count, double* bounds) {
+void TripletResidualLowerBounds(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count, double* bounds) {
     if (count <= 0) return;
     (lanes::kAvx2 ? BoundsAvx2 : BoundsBasic)(first, second, count, bounds);
 }

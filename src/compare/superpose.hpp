@@ -53,7 +53,8 @@ private:
 // cFitMoments({3, first}, {3, second[k]}, identity).ResidualLowerBound() gives, computed for
 // several fits at once in vector lanes. The candidate searches compute such bounds for most
 // of their candidates and discard them on it.
-void TripletResidualLowerBounds(const t3DCoords (&first)[3], const t3DCoords (*second)[3], int count, double* bounds);
+void TripletResidualLowerBounds(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count,
+                                double* bounds);
 
 // The closed-form least-squares fit (Kabsch, U3B formulation) of one correspondence in two
 // stages: the constructor finds the eigenvalues, which alone give the residual; Rotation()

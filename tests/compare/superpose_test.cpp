@@ -208,8 +208,12 @@ TEST(Superpose, BoundsComputedTogetherEqualTheScalarBounds) {
         for (t3DCoords& p : first) p = point(kind);
         for (int k = 0; k < count; ++k)
             for (t3DCoords& q : second[k]) q = point(trial % 7 == 3 ? 0 : kind);
+        const t3DCoords* firstPoints[3] = {&first[0], &first[1], &first[2]};
+        const t3DCoords* secondPoints[6][3];
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < 3; ++i) secondPoints[k][i] = &second[k][i];
         double bounds[6];
-        TripletResidualLowerBounds(first, second, count, bounds);
+        TripletResidualLowerBounds(firstPoints, secondPoints, count, bounds);
         for (int k = 0; k < count; ++k) {
             const double scalar = cFitMoments({3, first}, {3, second[k]}, {3, kPairs}).ResidualLowerBound();
             if (std::isnan(scalar)) {
