@@ -74,6 +74,39 @@ template <class tLanes, class tMask>
     return any != 0;
 }
 
+// The first column below count whose root ties the smallest square's root: a root is taken
+// only in lanes whose square is not clearly larger than the smallest. -1 when there is none.
+template <class tLanes, class tMask>
+[[gnu::always_inline]] inline int FirstTie(const double* square, int count, int padded, double smallest,
+                                           double root) {
+    constexpr int kLanes = sizeof(tLanes) / sizeof(double);
+    tLanes limit, factor;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        limit[lane] = smallest;
+        factor[lane] = kClearlySmaller;
+    }
+    for (int m = 0; m < padded; m += kLanes) {
+        tLanes s;
+        std::memcpy(&s, square + m, sizeof s);
+        const tMask near = ~(limit < s * factor);
+        long long any = 0;
+        for (int lane = 0; lane < kLanes; ++lane) any |= near[lane];
+        if (any == 0) continue;
+        for (int lane = 0; lane < kLanes && m + lane < count; ++lane)
+            if (near[lane] != 0 && std::sqrt(square[m + lane]) == root) return m + lane;
+    }
+    return -1;
+}
+
+__attribute__((target("avx2"))) int FirstTieAvx2(const double* square, int count, int padded, double smallest,
+                                                 double root) {
+    return FirstTie<tDouble4, tMask4>(square, count, padded, smallest, root);
+}
+
+int FirstTieBasic(const double* square, int count, int padded, double smallest, double root) {
+    return FirstTie<tDouble2, tMask2>(square, count, padded, smallest, root);
+}
+
 __attribute__((target("avx2"))) bool VectorPassAvx2(const double* x, const double* y, const double* z, int padded,
                                                     const t3DCoords& p, long long row, double* square,
                                                     double* columnSquare, long long* columnIndex, double& smallest) {
@@ -135,12 +168,11 @@ cNearestScan::tNearest cNearestScan::ScanRow(const t3DCoords& p, int row) {
     if (!(smallest < HUGE_VAL)) return nearest;
     // The first index whose root ties the smallest root.
     const double root = std::sqrt(smallest);
-    for (int m = 0; m < count_; ++m)
-        if (!(smallest < square_[m] * kClearlySmaller) && std::sqrt(square_[m]) == root) {
-            nearest.index = m;
-            nearest.square = smallest;
-            break;
-        }
+    const int first = (lanes::kAvx2 ? FirstTieAvx2 : FirstTieBasic)(square_.data(), count_, padded_, smallest, root);
+    if (first >= 0) {
+        nearest.index = first;
+        nearest.square = smallest;
+    }
     return nearest;
 }
 
