@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include <immintrin.h>
+
 #include "compare/vector_lanes.hpp"
 
 namespace zelvanor {
@@ -74,37 +76,44 @@ template <class tLanes, class tMask>
     return any != 0;
 }
 
-// The first column below count whose root ties the smallest square's root: a root is taken
-// only in lanes whose square is not clearly larger than the smallest. -1 when there is none.
-template <class tLanes, class tMask>
-[[gnu::always_inline]] inline int FirstTie(const double* square, int count, int padded, double smallest,
-                                           double root) {
-    constexpr int kLanes = sizeof(tLanes) / sizeof(double);
-    tLanes limit, factor;
-    for (int lane = 0; lane < kLanes; ++lane) {
-        limit[lane] = smallest;
-        factor[lane] = kClearlySmaller;
+// The first column below count whose root ties the smallest square's root. A root is taken
+// only in lanes whose square is not clearly larger than the smallest (the comparison "not less
+// than", which also holds for a NaN, is !(smallest < square * kClearlySmaller)); lanes are
+// visited in ascending order. -1 when there is none.
+int SettleTie(const double* square, int count, int m, int candidates, double root) {
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const int column = m + __builtin_ctz(static_cast<unsigned>(candidates));
+        if (column >= count) return -1;
+        if (std::sqrt(square[column]) == root) return column;
     }
-    for (int m = 0; m < padded; m += kLanes) {
-        tLanes s;
-        std::memcpy(&s, square + m, sizeof s);
-        const tMask near = ~(limit < s * factor);
-        long long any = 0;
-        for (int lane = 0; lane < kLanes; ++lane) any |= near[lane];
-        if (any == 0) continue;
-        for (int lane = 0; lane < kLanes && m + lane < count; ++lane)
-            if (near[lane] != 0 && std::sqrt(square[m + lane]) == root) return m + lane;
-    }
-    return -1;
+    return -2;  // none in these lanes: go on
 }
 
 __attribute__((target("avx2"))) int FirstTieAvx2(const double* square, int count, int padded, double smallest,
                                                  double root) {
-    return FirstTie<tDouble4, tMask4>(square, count, padded, smallest, root);
+    const __m256d limit = _mm256_set1_pd(smallest);
+    const __m256d factor = _mm256_set1_pd(kClearlySmaller);
+    for (int m = 0; m < padded; m += 4) {
+        const __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(square + m), factor);
+        const int candidates = _mm256_movemask_pd(_mm256_cmp_pd(limit, scaled, _CMP_NLT_UQ));
+        if (candidates == 0) continue;
+        const int found = SettleTie(square, count, m, candidates, root);
+        if (found != -2) return found;
+    }
+    return -1;
 }
 
 int FirstTieBasic(const double* square, int count, int padded, double smallest, double root) {
-    return FirstTie<tDouble2, tMask2>(square, count, padded, smallest, root);
+    const __m128d limit = _mm_set1_pd(smallest);
+    const __m128d factor = _mm_set1_pd(kClearlySmaller);
+    for (int m = 0; m < padded; m += 2) {
+        const __m128d scaled = _mm_mul_pd(_mm_loadu_pd(square + m), factor);
+        const int candidates = _mm_movemask_pd(_mm_cmpnlt_pd(limit, scaled));
+        if (candidates == 0) continue;
+        const int found = SettleTie(square, count, m, candidates, root);
+        if (found != -2) return found;
+    }
+    return -1;
 }
 
 __attribute__((target("avx2"))) bool VectorPassAvx2(const double* x, const double* y, const double* z, int padded,
