@@ -148,8 +148,10 @@ inline void TakeRoots(tDouble2& v) { v = reinterpret_cast<tDouble2>(_mm_sqrt_pd(
 
 // GCC 12 takes the vectors of BoundLanes, each assigned whole before it is read, for possibly
 // uninitialized once the function is flattened into its caller.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // Lanes from values in registers; a vector loaded from values stored one by one waits for them.
 template <class tLanes, class tValue>
@@ -235,7 +237,9 @@ __attribute__((flatten)) void BoundsBasic(const t3DCoords* const (&first)[3], co
     BoundLanes<tDouble2, tMask2>(first, second, count, bounds);
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
