@@ -41,6 +41,14 @@ struct tNearestNeighbour {
 
 using tTimestamp = boost::posix_time::ptime;  // default-constructed: not-a-date-time
 
+// One pair of the three nucleotide pairs whose fit placed the second structure: where each is
+// in its structure. Places only: a result matrix holds one result per GSSU pair.
+struct tTripletPair {
+    tResiduePlace first;
+    tResiduePlace second;
+    bool operator==(const tTripletPair&) const = default;
+};
+
 // The result of comparing a first structure with a second one.
 struct tSuperpositionResult {
     double score = kNoScore;
@@ -49,7 +57,7 @@ struct tSuperpositionResult {
     std::vector<std::pair<int, int>> alignedGssus;
     std::vector<double> gssuPairScores;
     std::vector<double> rotationPenalties;
-    std::array<tPair, 3> triplet;
+    std::array<tTripletPair, 3> triplet;
     tTimestamp startTime;
     tTimestamp endTime;
 

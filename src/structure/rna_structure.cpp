@@ -36,7 +36,7 @@ namespace {
 
 // Loaded structures and stored averages hold valid indices only (the archive reader checks
 // them), so a bad index is a fault in the caller's structure: it ends the work.
-const tPdbAtom& RepresentativeAtom(const tModels& ntResidues, const PairResiude& residue) {
+const tPdbAtom& RepresentativeAtom(const tModels& ntResidues, const tResiduePlace& residue) {
     if (ntResidues.empty() || residue.chainIndex < 0 || residue.chainIndex >= static_cast<int>(ntResidues[0].size()))
         ThrowFixed("Chain index out of bounds.");
     const auto& chain = ntResidues[0][residue.chainIndex];
@@ -45,12 +45,18 @@ const tPdbAtom& RepresentativeAtom(const tModels& ntResidues, const PairResiude&
     return chain[residue.residueIndex];
 }
 
+tResiduePlace PlaceOf(const PairResiude& residue) { return {residue.chainIndex, residue.residueIndex}; }
+
 }  // namespace
 
 const t3DCoords& cRNAStructure::NtCoordsOutOfRange(const PairResiude& residue) const {
-    return RepresentativeAtom(ntResidues, residue).coords;
+    return RepresentativeAtom(ntResidues, PlaceOf(residue)).coords;
 }
 
-tPdbAtom cRNAStructure::GetNtResidue(PairResiude residue) const { return RepresentativeAtom(ntResidues, residue); }
+tPdbAtom cRNAStructure::GetNtResidue(PairResiude residue) const {
+    return RepresentativeAtom(ntResidues, PlaceOf(residue));
+}
+
+tPdbAtom cRNAStructure::GetNtResidue(const tResiduePlace& place) const { return RepresentativeAtom(ntResidues, place); }
 
 }  // namespace zelvanor

@@ -12,6 +12,14 @@
 
 namespace zelvanor {
 
+// Where a nucleotide is: its chain and its position in that chain of model 0 of ntResidues;
+// -1 for none.
+struct tResiduePlace {
+    int chainIndex = -1;
+    int residueIndex = -1;
+    bool operator==(const tResiduePlace&) const = default;
+};
+
 // One nucleotide as the end of a base pair, or as an unpaired entry of a GSSU.
 // (The record name is spelled so on purpose.)
 struct PairResiude {
@@ -155,6 +163,7 @@ public:
     // ntResidues[0][chainIndex][residueIndex]. An index out of range throws the fixed text
     // "Chain index out of bounds." or "Residue index out of bounds.".
     tPdbAtom GetNtResidue(PairResiude residue) const;
+    tPdbAtom GetNtResidue(const tResiduePlace& place) const;
     // The representative atom's coordinates, with the same failure behaviour as GetNtResidue
     // but without copying the atom. Inline: the candidate search asks for six per candidate.
     const t3DCoords& GetNtCoords(const PairResiude& residue) const {

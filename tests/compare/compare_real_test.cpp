@@ -121,7 +121,7 @@ std::string ExactText(const tSuperpositionResult& r, const tNearestNeighbourSets
     text += " |";
     for (const double value : r.rotationPenalties) text += " " + Hex(value);
     text += " |";
-    for (const tPair& pair : r.triplet)
+    for (const tTripletPair& pair : r.triplet)
         text += " " + std::to_string(pair.first.residueIndex) + "," + std::to_string(pair.second.residueIndex);
     // The nearest-neighbour distances (two per nucleotide) enter as one digest of their bits.
     std::uint64_t digest = 14695981039346656037ull;

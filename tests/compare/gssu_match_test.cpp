@@ -71,7 +71,6 @@ TEST(CompareGssuPair, ScoresThePlacementOverBothLists) {
             EXPECT_EQ(r.triplet[i].first.residueIndex, i + 1);
             EXPECT_EQ(r.triplet[i].second.residueIndex, i + 1);
             EXPECT_EQ(r.triplet[i].first.chainIndex, 0);
-            EXPECT_TRUE(r.triplet[i].first.number.empty());
         }
         EXPECT_TRUE(r.alignedGssus.empty());
         // A bound of 0 prunes it before any scoring.
@@ -105,8 +104,8 @@ void ExpectPlacementFitsTheTriplet(const cRNAStructure& first, const cRNAStructu
                                    const tSuperpositionResult& r) {
     t3DCoords p1[3], p2[3];
     for (int i = 0; i < 3; ++i) {
-        p1[i] = first.GetNtCoords(r.triplet[i].first);
-        p2[i] = second.GetNtCoords(r.triplet[i].second);
+        p1[i] = first.GetNtResidue(r.triplet[i].first).coords;
+        p2[i] = second.GetNtResidue(r.triplet[i].second).coords;
     }
     static constexpr std::pair<int, int> kIdentity[3] = {{0, 0}, {1, 1}, {2, 2}};
     const tSuperposition fit = Superpose({3, p1}, {3, p2}, {3, kIdentity});

@@ -67,10 +67,9 @@ TEST(SuperpositionResult, StartsEmptyWithTheNoResultScore) {
     EXPECT_TRUE(result.alignedGssus.empty());
     EXPECT_TRUE(result.gssuPairScores.empty());
     EXPECT_TRUE(result.rotationPenalties.empty());
-    for (const tPair& pair : result.triplet) {
+    for (const tTripletPair& pair : result.triplet) {
         EXPECT_EQ(pair.first.residueIndex, -1);
         EXPECT_EQ(pair.second.chainIndex, -1);
-        EXPECT_TRUE(pair.first.chain.empty() && pair.pairType.empty());
     }
     EXPECT_TRUE(result.startTime.is_not_a_date_time());
     EXPECT_TRUE(result.endTime.is_not_a_date_time());

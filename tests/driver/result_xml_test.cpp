@@ -161,12 +161,12 @@ TEST_F(ResultXmlPair, ResultListsAreJoinedBySemicolons) {
 }
 
 TEST_F(ResultXmlPair, TripletEntriesThatFailAreWrittenAsNone) {
-    const auto triplet = [](int i1, int i2) { return Pair(Residue("", "", i1), Residue("", "", i2)); };
+    const auto triplet = [](int i1, int i2) { return tTripletPair{{0, i1}, {0, i2}}; };
     struct tCase {
-        std::array<tPair, 3> triplet;
+        std::array<tTripletPair, 3> triplet;
         const char* expected;
     };
-    const tPair missing;  // chain index -1: the lookup throws
+    const tTripletPair missing;  // chain index -1: the lookup throws
     const tCase cases[] = {
         {{triplet(0, 0), triplet(1, 1), triplet(2, 2)}, "A-1:B-11;A-2:B-12;A-3:B-13"},
         {{triplet(0, 0), missing, triplet(2, 3)}, "A-1:B-11none;A-3:B-14"},
@@ -181,9 +181,9 @@ TEST_F(ResultXmlPair, TripletEntriesThatFailAreWrittenAsNone) {
 }
 
 TEST_F(ResultXmlPair, ChainOverridesRelabelEveryResidueOfThatStructure) {
-    result.triplet[0] = Pair(Residue("", "", 0), Residue("", "", 1));
-    result.triplet[1] = Pair(Residue("", "", 2), Residue("", "", 2));
-    result.triplet[2] = Pair(Residue("", "", 1), Residue("", "", 0));
+    result.triplet[0] = {{0, 0}, {0, 1}};
+    result.triplet[1] = {{0, 2}, {0, 2}};
+    result.triplet[2] = {{0, 1}, {0, 0}};
     cHairpin gssu;
     gssu.stem.pairs = {Pair(Residue("Q", "1", 0), Residue("Q", "3", 2))};
     gssu.head.pairs = {Pair(Residue("Q", "2", 1), PairResiude{})};
