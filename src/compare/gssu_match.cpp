@@ -177,6 +177,10 @@ void Consider(cGssuPairScorer& scorer, tBest& best, double callBound, const std:
     }
 }
 
+// The places of a triplet's three nucleotides; nullptr where a residue lies outside its
+// structure.
+using tTripletCoords = std::array<const t3DCoords*, 3>;
+
 // Candidates that share their first triplet, considered in the order they are added. Their
 // residual bounds are computed a few at a time in vector lanes, each the value its own
 // moments give, and each candidate still meets the best of all candidates before it, so the
@@ -184,18 +188,19 @@ void Consider(cGssuPairScorer& scorer, tBest& best, double callBound, const std:
 class cSharedFirstTriplet {
 public:
     cSharedFirstTriplet(cGssuPairScorer& scorer, tBest& best, double callBound,
-                        const std::array<const PairResiude*, 3>& t1)
-        : scorer_(scorer), best_(best), callBound_(callBound), t1_(t1) {}
+                        const std::array<const PairResiude*, 3>& t1, const tTripletCoords& p1)
+        : scorer_(scorer), best_(best), callBound_(callBound), t1_(t1), p1_(p1) {}
     cSharedFirstTriplet(const cSharedFirstTriplet&) = delete;
     cSharedFirstTriplet& operator=(const cSharedFirstTriplet&) = delete;
 
-    void Add(const std::array<const PairResiude*, 3>& t2) {
+    void Add(const std::array<const PairResiude*, 3>& t2, const tTripletCoords& p2) {
         if (!scorer_.PrunesOnBound()) {
             Consider(scorer_, best_, callBound_, t1_, t2);
             return;
         }
-        waiting_[count_++] = t2;
-        if (count_ == kBatch) Flush();
+        waiting_[count_] = t2;
+        coords_[count_] = p2;
+        if (++count_ == kBatch) Flush();
     }
 
     // Considers the candidates still waiting; called after the last Add.
@@ -203,20 +208,19 @@ public:
         const int count = count_;
         count_ = 0;
         if (count == 0) return;
-        const t3DCoords* p1[3];
-        const t3DCoords* p2[kBatch][3];
-        bool found = true;
-        for (int i = 0; i < 3; ++i) found = (p1[i] = scorer_.First().FindNtCoords(*t1_[i])) != nullptr && found;
-        for (int k = 0; k < count; ++k)
-            for (int i = 0; i < 3; ++i)
-                found = (p2[k][i] = scorer_.Second().FindNtCoords(*waiting_[k][i])) != nullptr && found;
+        bool found = Found(p1_);
+        for (int k = 0; k < count; ++k) found = found && Found(coords_[k]);
         if (!found) {
             // A residue outside its structure is reported by the candidate that reaches it first.
             for (int k = 0; k < count; ++k) Consider(scorer_, best_, callBound_, t1_, waiting_[k]);
             return;
         }
+        const t3DCoords* const first[3] = {p1_[0], p1_[1], p1_[2]};
+        const t3DCoords* second[kBatch][3];
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < 3; ++i) second[k][i] = coords_[k][i];
         double bounds[kBatch];
-        TripletResidualLowerBounds(p1, p2, count, bounds);
+        TripletResidualLowerBounds(first, second, count, bounds);
         for (int k = 0; k < count; ++k) {
             // Most end here, without the call.
             if (scorer_.Prunes(bounds[k], std::min(callBound_, best_.fit.score))) continue;
@@ -227,11 +231,15 @@ public:
 private:
     static constexpr int kBatch = 4;
 
+    static bool Found(const tTripletCoords& p) { return p[0] != nullptr && p[1] != nullptr && p[2] != nullptr; }
+
     cGssuPairScorer& scorer_;
     tBest& best_;
     double callBound_;
     std::array<const PairResiude*, 3> t1_;
+    tTripletCoords p1_;
     std::array<const PairResiude*, 3> waiting_[kBatch];
+    tTripletCoords coords_[kBatch];
     int count_ = 0;
 };
 
@@ -250,20 +258,34 @@ public:
           scorer_(scorer),
           best_(best),
           end1_(NeckEnd(firstAnchor, parameters.p_neck_shift, firstGssu)),
-          end2_(NeckEnd(secondAnchor, parameters.p_neck_shift, secondGssu)) {}
+          end2_(NeckEnd(secondAnchor, parameters.p_neck_shift, secondGssu)) {
+        // The second GSSU's stem ends take part in every candidate of every head entry: their
+        // places are looked up once.
+        const auto& stem2 = secondGssu_.stem.pairs;
+        const cRNAStructure& second = scorer_.Second();
+        for (int k = std::max(secondAnchor_, 0); k < end2_; ++k)
+            stem2Coords_.push_back({second.FindNtCoords(stem2[k].first), second.FindNtCoords(stem2[k].second)});
+    }
 
     void operator()(int h) const {
         const auto& stem1 = firstGssu_.stem.pairs;
         const auto& stem2 = secondGssu_.stem.pairs;
         const auto& head2 = secondGssu_.head.pairs;
         const PairResiude& middle1 = firstGssu_.head.pairs[h].first;
+        const cRNAStructure& first = scorer_.First();
+        const t3DCoords* const middleCoords = first.FindNtCoords(middle1);
+        const int start2 = std::max(secondAnchor_, 0);
         for (const tPair& headEntry2 : head2) {
+            const t3DCoords* const headCoords = scorer_.Second().FindNtCoords(headEntry2.first);
             for (int j = std::max(firstAnchor_, 0); j < end1_; ++j) {
                 if (!IsComplete(stem1[j])) continue;
-                cSharedFirstTriplet candidates(scorer_, best_, bound_, {&stem1[j].first, &middle1, &stem1[j].second});
-                for (int k = std::max(secondAnchor_, 0); k < end2_; ++k) {
+                cSharedFirstTriplet candidates(
+                    scorer_, best_, bound_, {&stem1[j].first, &middle1, &stem1[j].second},
+                    {first.FindNtCoords(stem1[j].first), middleCoords, first.FindNtCoords(stem1[j].second)});
+                for (int k = start2; k < end2_; ++k) {
                     if (!IsComplete(stem2[k])) continue;
-                    candidates.Add({&stem2[k].first, &headEntry2.first, &stem2[k].second});
+                    const auto& ends = stem2Coords_[static_cast<std::size_t>(k - start2)];
+                    candidates.Add({&stem2[k].first, &headEntry2.first, &stem2[k].second}, {ends[0], headCoords, ends[1]});
                 }
                 candidates.Flush();
             }
@@ -280,6 +302,7 @@ private:
     tBest& best_;
     int end1_;  // one past the last stem index tried
     int end2_;
+    std::vector<std::array<const t3DCoords*, 2>> stem2Coords_;  // from max(anchor, 0) to end2_
 };
 
 // A divisor below 1 is outside the supported range; it comes from a task file, so it gives the
