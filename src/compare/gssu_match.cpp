@@ -395,26 +395,24 @@ tSuperpositionResult ToResult(const tBest& best) {
 tGssuNucleotides BuildGssuNucleotides(const cRNAStructure& structure, const cHairpin& gssu) {
     tGssuNucleotides list;
     list.structureName = structure.name;
-    list.capacity = structure.GetNtCount();
-    list.points.assign(list.capacity, t3DCoords{});
+    const auto& stem = gssu.stem.pairs;
+    // At most every stem entry twice and every head entry once.
+    const std::size_t most = 2 * stem.size() + gssu.head.pairs.size();
+    list.points.reserve(most);
+    list.ntTypes.reserve(most);
+    list.places.reserve(most);
     auto append = [&](const PairResiude& residue, const std::string& label) {
         // Only the structure's first chain takes part in the score.
         if (residue.chainIndex > 0) return;
         // Throws on an index outside the structure, so the residue below exists.
         const t3DCoords& point = structure.GetNtCoords(residue);
         const auto& chain = structure.ntResidues[0][residue.chainIndex];
-        // A hand-made GSSU may list more residues than the structure has; grow rather than
-        // write past the reserved points.
-        if (list.count < static_cast<int>(list.points.size()))
-            list.points[list.count] = point;
-        else
-            list.points.push_back(point);
+        list.points.push_back(point);
         list.ntTypes.push_back(text::Trim(chain[residue.residueIndex].residueName));
         list.labels += label;
-        list.residues.push_back(residue);
+        list.places.push_back({residue.chainIndex, residue.residueIndex});
         ++list.count;
     };
-    const auto& stem = gssu.stem.pairs;
     for (auto it = stem.rbegin(); it != stem.rend(); ++it)
         if (it->first.IsPresent()) append(it->first, it->pairType);
     static const std::string kHeadLabel = "ooooo";

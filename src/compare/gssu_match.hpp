@@ -12,12 +12,11 @@ namespace zelvanor {
 // The nucleotide list of one GSSU as the scoring sees it.
 struct tGssuNucleotides {
     std::string structureName;
-    int capacity = 0;
     int count = 0;
-    std::vector<t3DCoords> points;   // capacity long, first count used
+    std::vector<t3DCoords> points;  // count of them
     std::vector<std::string> ntTypes;
-    std::string labels;              // five characters per entry
-    std::vector<PairResiude> residues;
+    std::string labels;  // five characters per entry
+    std::vector<tResiduePlace> places;
 };
 
 tGssuNucleotides BuildGssuNucleotides(const cRNAStructure& structure, const cHairpin& gssu);

@@ -29,12 +29,11 @@ TEST(BuildGssuNucleotides, StemFirstsBackwardsHeadThenStemSecondsOnFirstChainOnl
                                 {UnpairedFirst(s, 2), UnpairedFirst(s, 3)});
     const tGssuNucleotides list = BuildGssuNucleotides(s, g);
     EXPECT_EQ(list.structureName, "test");
-    EXPECT_EQ(list.capacity, 6);
     ASSERT_EQ(list.count, 5);
-    EXPECT_EQ(list.points.size(), 6u);
+    ASSERT_EQ(list.points.size(), 5u);
     const std::vector<int> order = {0, 1, 2, 3, 4};
     for (int e = 0; e < 5; ++e) {
-        EXPECT_EQ(list.residues[e].residueIndex, order[e]);
+        EXPECT_EQ(list.places[e].residueIndex, order[e]);
         EXPECT_EQ(list.points[e].x, static_cast<double>(order[e]));
     }
     EXPECT_EQ(list.ntTypes, (std::vector<std::string>{"A", "C", "G", "U", "G"}));
