@@ -50,7 +50,7 @@ public:
                                  second_.GetNtCoords(*t2[2])};
         static constexpr std::pair<int, int> kIdentity[3] = {{0, 0}, {1, 1}, {2, 2}};
         const cFitMoments moments({3, p1}, {3, p2}, {3, kIdentity});
-        if (knownBound == nullptr && PrunesOnBound() && Estimate(moments.ResidualLowerBound()) >= bound) return fit;
+        if (knownBound == nullptr && Prunes(moments.ResidualLowerBound(), bound)) return fit;
         const cKabschFit sup(moments);
         if (Estimate(sup.Residual()) >= bound) return fit;
 
