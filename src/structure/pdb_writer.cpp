@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -75,12 +76,34 @@ std::size_t FormatCoordinate(char* at, double value) {
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     if (magnitude < 1e6 && std::fabs(fraction - 0.5) > 1e-6) {
+        long long thousandths = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+        if (thousandths < 10000000) {
+            // At most four digits before the point: the usual text, placed in eight columns with
+            // 32-bit arithmetic, unless the sign makes it nine.
+            const auto t = static_cast<std::uint32_t>(thousandths);
+            const std::uint32_t before = t / 1000;
+            const std::uint32_t after = t - before * 1000;
+            const int digits = before < 10 ? 1 : before < 100 ? 2 : before < 1000 ? 3 : 4;
+            const bool negative = std::signbit(value);
+            if (digits + 4 + (negative ? 1 : 0) <= 8) {
+                char text[8];
+                std::memset(text, ' ', sizeof text);
+                text[7] = static_cast<char>('0' + after % 10);
+                text[6] = static_cast<char>('0' + after / 10 % 10);
+                text[5] = static_cast<char>('0' + after / 100);
+                text[4] = '.';
+                std::uint32_t rest = before;
+                for (int d = 0; d < digits; ++d, rest /= 10) text[3 - d] = static_cast<char>('0' + rest % 10);
+                if (negative) text[3 - digits] = '-';
+                std::memcpy(at, text, sizeof text);
+                return sizeof text;
+            }
+        }
         // Written backwards into the end of a buffer whose last 16 characters are blank, so that
-        // the usual text, of at most 8 characters, goes out as one 8-character copy.
+        // a text of at most 8 characters goes out as one 8-character copy.
         char buffer[32];
         std::memset(buffer + 16, ' ', 16);
         char* first = buffer + sizeof buffer;
-        long long thousandths = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
         for (int d = 0; d < 3; ++d, thousandths /= 10) *--first = static_cast<char>('0' + thousandths % 10);
         *--first = '.';
         do {
