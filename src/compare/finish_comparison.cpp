@@ -70,8 +70,7 @@ struct tPlacement {
 
 }  // namespace
 
-void RefitOverMutualNeighbours(const cRNAStructure& first, const cRNAStructure& second,
-                               tSuperpositionResult& result) {
+void RefitOverMutualNeighbours(const cRNAStructure& first, const cRNAStructure& second, tSuperpositionResult& result) {
     const tPlacement placement(first, second, result);
     const std::vector<t3DCoords>& pointsA = placement.pointsA;
     const std::vector<t3DCoords>& placed = placement.placed;

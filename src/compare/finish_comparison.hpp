@@ -10,8 +10,7 @@ namespace zelvanor {
 
 // Refits the placement of the second structure over the mutual nearest neighbours of the
 // representative atoms, when there are more than three of them. The score is never changed.
-void RefitOverMutualNeighbours(const cRNAStructure& first, const cRNAStructure& second,
-                               tSuperpositionResult& result);
+void RefitOverMutualNeighbours(const cRNAStructure& first, const cRNAStructure& second, tSuperpositionResult& result);
 
 // For every representative atom of each structure, its nearest one in the other, with the
 // second structure where result places it: [0] from the first, [1] from the second. Both are

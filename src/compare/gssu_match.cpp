@@ -285,7 +285,8 @@ public:
                 for (int k = start2; k < end2_; ++k) {
                     if (!IsComplete(stem2[k])) continue;
                     const auto& ends = stem2Coords_[static_cast<std::size_t>(k - start2)];
-                    candidates.Add({&stem2[k].first, &headEntry2.first, &stem2[k].second}, {ends[0], headCoords, ends[1]});
+                    candidates.Add({&stem2[k].first, &headEntry2.first, &stem2[k].second},
+                                   {ends[0], headCoords, ends[1]});
                 }
                 candidates.Flush();
             }

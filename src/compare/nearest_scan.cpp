@@ -1,11 +1,11 @@
 #include "compare/nearest_scan.hpp"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#include <immintrin.h>
 
 #include "compare/vector_lanes.hpp"
 
@@ -159,9 +159,9 @@ void cNearestScan::PlaceColumns(const tMatrix3& rotation, const t3DCoords& trans
 
 cNearestScan::tNearest cNearestScan::ScanRow(const t3DCoords& p, int row) {
     double smallest = HUGE_VAL;
-    const bool unsettled =
-        (lanes::kAvx2 ? VectorPassAvx2 : VectorPassBasic)(x_.data(), y_.data(), z_.data(), padded_, p, row, square_.data(),
-                                                   columnSquare_.data(), columnIndex_.data(), smallest);
+    const bool unsettled = (lanes::kAvx2 ? VectorPassAvx2 : VectorPassBasic)(
+        x_.data(), y_.data(), z_.data(), padded_, p, row, square_.data(), columnSquare_.data(), columnIndex_.data(),
+        smallest);
     // A column whose new square may tie its best root moves only when the root is smaller.
     if (unsettled) {
         for (int m = 0; m < count_; ++m) {

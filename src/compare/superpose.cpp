@@ -1,10 +1,10 @@
 #include "compare/superpose.hpp"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <immintrin.h>
 
 #include "compare/vector_lanes.hpp"
 
@@ -165,8 +165,8 @@ template <class tLanes, class tValue>
 // cFitMoments and ResidualLowerBound for three points, lane by lane: the same IEEE operations
 // in the same order, so each lane holds the scalar value.
 template <class tLanes, class tMask>
-[[gnu::always_inline]] inline void BoundLanes(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count,
-                                              double* bounds) {
+[[gnu::always_inline]] inline void BoundLanes(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3],
+                                              int count, double* bounds) {
     constexpr int kLanes = sizeof(tLanes) / sizeof(double);
     const tLanes zero = {};
     for (int start = 0; start < count; start += kLanes) {
@@ -213,9 +213,11 @@ template <class tLanes, class tMask>
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i <= j; ++i) rr[m++] = r[0][i] * r[0][j] + r[1][i] * r[1][j] + r[2][i] * r[2][j];
         const tLanes t = rr[0] + rr[2] + rr[5];
-        const tLanes c = (rr[2] * rr[5] - rr[4] * rr[4]) + (rr[0] * rr[5] - rr[3] * rr[3]) + (rr[0] * rr[2] - rr[1] * rr[1]);
+        const tLanes c =
+            (rr[2] * rr[5] - rr[4] * rr[4]) + (rr[0] * rr[5] - rr[3] * rr[3]) + (rr[0] * rr[2] - rr[1] * rr[1]);
         // |sigma| by clearing the sign bits, and max(0, x) as std::max takes it (x unless 0 < x fails).
-        const tLanes absSigma = reinterpret_cast<tLanes>(reinterpret_cast<tMask>(sigma) & ~reinterpret_cast<tMask>(-zero));
+        const tLanes absSigma =
+            reinterpret_cast<tLanes>(reinterpret_cast<tMask>(sigma) & ~reinterpret_cast<tMask>(-zero));
         tLanes rootOfThreeT = 3.0 * t;
         TakeRoots(rootOfThreeT);
         const tLanes inner = c + 2.0 * absSigma * rootOfThreeT;
@@ -228,12 +230,14 @@ template <class tLanes, class tMask>
     }
 }
 
-__attribute__((target("avx2"), flatten)) void BoundsAvx2(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count,
-                                                double* bounds) {
+__attribute__((target("avx2"), flatten)) void BoundsAvx2(const t3DCoords* const (&first)[3],
+                                                         const t3DCoords* const (*second)[3], int count,
+                                                         double* bounds) {
     BoundLanes<tDouble4, tMask4>(first, second, count, bounds);
 }
 
-__attribute__((flatten)) void BoundsBasic(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count, double* bounds) {
+__attribute__((flatten)) void BoundsBasic(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3],
+                                          int count, double* bounds) {
     BoundLanes<tDouble2, tMask2>(first, second, count, bounds);
 }
 
@@ -243,7 +247,8 @@ __attribute__((flatten)) void BoundsBasic(const t3DCoords* const (&first)[3], co
 
 }  // namespace
 
-void TripletResidualLowerBounds(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count, double* bounds) {
+void TripletResidualLowerBounds(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count,
+                                double* bounds) {
     if (count <= 0) return;
     (lanes::kAvx2 ? BoundsAvx2 : BoundsBasic)(first, second, count, bounds);
 }

@@ -1,4 +1,6 @@
 // Comparisons of the bundled RNA-Puzzles structures against the golden figures.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,11 +14,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "../support/golden_pairs.hpp"
-#include "compare/comparison_job.hpp"
 #include "compare/compare_structures.hpp"
+#include "compare/comparison_job.hpp"
 #include "compare/finish_comparison.hpp"
 #include "compare/gssu_match.hpp"
 

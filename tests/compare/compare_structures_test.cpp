@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/hairpin_fixtures.hpp"
 #include "compare/finish_comparison.hpp"
 #include "compare/gssu_match.hpp"
-#include "../support/hairpin_fixtures.hpp"
 
 namespace zelvanor {
 namespace {

@@ -1,10 +1,10 @@
 #include "compare/nearest_scan.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace zelvanor {
 namespace {

@@ -1,11 +1,10 @@
 #include "structure/output_file.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "../support/files.hpp"
 

@@ -48,8 +48,8 @@ TEST(TextFields, ThousandthsFieldsReadAsStrtodReadsThem) {
         bool taken;
     };
     const tCase cases[] = {
-        {"  26.596", true},  {"-123.457", true}, {"   0.000", true},  {"  -0.000", true}, {"1234.567", true},
-        {"   -.500", true},  {"    .125", true}, {"  26.59 ", false}, {" 26.5960", false}, {"  +1.000", false},
+        {"  26.596", true},  {"-123.457", true},  {"   0.000", true},  {"  -0.000", true},  {"1234.567", true},
+        {"   -.500", true},  {"    .125", true},  {"  26.59 ", false}, {" 26.5960", false}, {"  +1.000", false},
         {"  - 1.00", false}, {"1 23.456", false}, {"12345.67", false}, {" 26.596", false},  {"", false},
         {"  1e3.00", false}, {"  12.3x6", false},
     };
