@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "structure/output_file.hpp"
+#include "structure/short_text.hpp"
 #include "structure/text_fields.hpp"
 
 namespace zelvanor {
@@ -23,24 +24,6 @@ std::string_view Shown(std::string_view value) {
     std::size_t length = 0;
     while (length < trimmed.size() && trimmed[length] != '\0') ++length;
     return trimmed.substr(0, length);
-}
-
-// Copies n bytes by fixed-size moves that may overlap: the texts of a line are a few
-// characters each, and a copy of variable length is a call.
-void CopySmall(char* to, const char* from, std::size_t n) {
-    if (n >= 16) {
-        std::memcpy(to, from, n);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
-    }
 }
 
 // Right-aligned in `width` columns at `at`; a longer text widens the line, as "%*s" does.

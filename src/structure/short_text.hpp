@@ -10,6 +10,24 @@
 
 namespace zelvanor {
 
+// Copies n bytes by fixed-size moves that may overlap. The texts of atoms and of PDB lines are
+// a few characters each, copied for every atom, and a copy of variable length is a call.
+inline void CopySmall(char* to, const char* from, std::size_t n) noexcept {
+    if (n >= 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // A text of at most 15 characters held inside the object. An atom carries four such texts
 // (names, number, element) and a structure thousands of atoms: as strings they made an atom
 // 176 bytes, and reading, copying and freeing them was a large part of a short run.
@@ -76,25 +94,9 @@ private:
             ThrowComposed("the text \"" + std::string(text) + "\" is longer than the " + std::to_string(kCapacity) +
                           " characters an atom's name, number or element may have");
         Clear();
-        CopyShort(text.data(), text.size());
+        CopySmall(bytes_, text.data(), text.size());
         bytes_[kCapacity] = static_cast<char>(kCapacity - text.size());
         return *this;
-    }
-
-    // The n <= 15 bytes at from into the start of the text, by fixed-size copies that may
-    // overlap: four texts of every atom are assigned, and a copy of variable length is a call.
-    void CopyShort(const char* from, std::size_t n) noexcept {
-        if (n >= 8) {
-            std::memcpy(bytes_, from, 8);
-            std::memcpy(bytes_ + n - 8, from + n - 8, 8);
-        } else if (n >= 4) {
-            std::memcpy(bytes_, from, 4);
-            std::memcpy(bytes_ + n - 4, from + n - 4, 4);
-        } else if (n > 0) {
-            bytes_[0] = from[0];
-            bytes_[n / 2] = from[n / 2];
-            bytes_[n - 1] = from[n - 1];
-        }
     }
 
     // The text, then zeros; the last byte holds the room left, which is zero, a terminator,
