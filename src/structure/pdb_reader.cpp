@@ -27,12 +27,6 @@ std::string_view Field(std::string_view line, std::size_t first, std::size_t las
     return line.substr(first - 1, std::min(last, line.size()) - (first - 1));
 }
 
-// A coordinate field: most are written as "%8.3f" and read without the general reading.
-double Coordinate(std::string_view field) {
-    double value;
-    return text::ReadThousandths(field, value) ? value : text::ToDouble(field);
-}
-
 tPdbAtom AtomFromLine(std::string_view line) {
     tPdbAtom atom;
     const char name[4] = {Column(line, 13), Column(line, 14), Column(line, 15), Column(line, 16)};
@@ -47,9 +41,9 @@ tPdbAtom AtomFromLine(std::string_view line) {
         if (c != ' ') number[digits++] = c;
     atom.residueNumber = std::string_view(number, digits);
     atom.insertionCode = Column(line, 27);
-    atom.coords.x = Coordinate(Field(line, 31, 38));
-    atom.coords.y = Coordinate(Field(line, 39, 46));
-    atom.coords.z = Coordinate(Field(line, 47, 54));
+    atom.coords.x = text::ToDouble(Field(line, 31, 38));
+    atom.coords.y = text::ToDouble(Field(line, 39, 46));
+    atom.coords.z = text::ToDouble(Field(line, 47, 54));
     atom.occupancy = text::ToDouble(Field(line, 55, 60));
     if (line.size() > 77) atom.element = line.substr(76, 2);
     atom.isAtom = StartsWith(line, "ATOM");

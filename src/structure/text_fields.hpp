@@ -76,8 +76,8 @@ inline std::string Upper(std::string s) {
 }
 
 // A field of eight characters as "%8.3f" writes it: blanks, an optional minus, at most three
-// digits, a point and three digits. Gives the value ToDouble gives (the same mantissa
-// divided by 1000) and true; false for any other text, which is then left to ToDouble.
+// digits, a point and three digits. Gives the value of the general reading (the same mantissa
+// divided by 1000) and true; false for any other text. ToDouble tries it first.
 inline bool ReadThousandths(std::string_view field, double& value) {
     if (field.size() != 8 || field[4] != '.') return false;
     const unsigned tenths = static_cast<unsigned>(static_cast<unsigned char>(field[5])) - unsigned{'0'};
@@ -109,6 +109,8 @@ inline double ToDouble(std::string_view text) {
     // of its cost (coordinates are most of a structure file).
     static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // Most numbers of a PDB file are coordinates in eight columns.
+    if (double value; ReadThousandths(text, value)) return value;
     {
         // A field as structure files write it, blanks and a number that ends with the field, in
         // one pass; the same value as the general reading below.
