@@ -177,10 +177,6 @@ void Consider(cGssuPairScorer& scorer, tBest& best, double callBound, const std:
     }
 }
 
-// The places of a triplet's three nucleotides; nullptr where a residue lies outside its
-// structure.
-using tTripletCoords = std::array<const t3DCoords*, 3>;
-
 // Candidates that share their first triplet, considered in the order they are added. Their
 // residual bounds are computed a few at a time in vector lanes, each the value its own
 // moments give, and each candidate still meets the best of all candidates before it, so the
@@ -188,12 +184,12 @@ using tTripletCoords = std::array<const t3DCoords*, 3>;
 class cSharedFirstTriplet {
 public:
     cSharedFirstTriplet(cGssuPairScorer& scorer, tBest& best, double callBound,
-                        const std::array<const PairResiude*, 3>& t1, const tTripletCoords& p1)
+                        const std::array<const PairResiude*, 3>& t1, const tTriplePoints& p1)
         : scorer_(scorer), best_(best), callBound_(callBound), t1_(t1), p1_(p1) {}
     cSharedFirstTriplet(const cSharedFirstTriplet&) = delete;
     cSharedFirstTriplet& operator=(const cSharedFirstTriplet&) = delete;
 
-    void Add(const std::array<const PairResiude*, 3>& t2, const tTripletCoords& p2) {
+    void Add(const std::array<const PairResiude*, 3>& t2, const tTriplePoints& p2) {
         if (!scorer_.PrunesOnBound()) {
             Consider(scorer_, best_, callBound_, t1_, t2);
             return;
@@ -215,12 +211,8 @@ public:
             for (int k = 0; k < count; ++k) Consider(scorer_, best_, callBound_, t1_, waiting_[k]);
             return;
         }
-        const t3DCoords* const first[3] = {p1_[0], p1_[1], p1_[2]};
-        const t3DCoords* second[kBatch][3];
-        for (int k = 0; k < count; ++k)
-            for (int i = 0; i < 3; ++i) second[k][i] = coords_[k][i];
         double bounds[kBatch];
-        TripletResidualLowerBounds(first, second, count, bounds);
+        TripletResidualLowerBounds(p1_, coords_, count, bounds);
         for (int k = 0; k < count; ++k) {
             // Most end here, without the call.
             if (scorer_.Prunes(bounds[k], std::min(callBound_, best_.fit.score))) continue;
@@ -231,15 +223,16 @@ public:
 private:
     static constexpr int kBatch = 4;
 
-    static bool Found(const tTripletCoords& p) { return p[0] != nullptr && p[1] != nullptr && p[2] != nullptr; }
+    // nullptr stands for a residue outside its structure.
+    static bool Found(const tTriplePoints& p) { return p[0] != nullptr && p[1] != nullptr && p[2] != nullptr; }
 
     cGssuPairScorer& scorer_;
     tBest& best_;
     double callBound_;
     std::array<const PairResiude*, 3> t1_;
-    tTripletCoords p1_;
+    tTriplePoints p1_;
     std::array<const PairResiude*, 3> waiting_[kBatch];
-    tTripletCoords coords_[kBatch];
+    tTriplePoints coords_[kBatch];
     int count_ = 0;
 };
 

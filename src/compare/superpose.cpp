@@ -165,13 +165,13 @@ template <class tLanes, class tValue>
 // cFitMoments and ResidualLowerBound for three points, lane by lane: the same IEEE operations
 // in the same order, so each lane holds the scalar value.
 template <class tLanes, class tMask>
-[[gnu::always_inline]] inline void BoundLanes(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3],
+[[gnu::always_inline]] inline void BoundLanes(const tTriplePoints& first, const tTriplePoints* second,
                                               int count, double* bounds) {
     constexpr int kLanes = sizeof(tLanes) / sizeof(double);
     const tLanes zero = {};
     for (int start = 0; start < count; start += kLanes) {
         // Lanes beyond count repeat the last fit; their bounds are not kept.
-        const t3DCoords* const(*q[kLanes])[3];
+        const tTriplePoints* q[kLanes];
         for (int lane = 0; lane < kLanes; ++lane) q[lane] = &second[std::min(start + lane, count - 1)];
         tLanes px[3] = {}, py[3] = {}, pz[3] = {}, qx[3] = {}, qy[3] = {}, qz[3] = {};
         for (int n = 0; n < 3; ++n) {
@@ -230,13 +230,12 @@ template <class tLanes, class tMask>
     }
 }
 
-__attribute__((target("avx2"), flatten)) void BoundsAvx2(const t3DCoords* const (&first)[3],
-                                                         const t3DCoords* const (*second)[3], int count,
+__attribute__((target("avx2"), flatten)) void BoundsAvx2(const tTriplePoints& first, const tTriplePoints* second, int count,
                                                          double* bounds) {
     BoundLanes<tDouble4, tMask4>(first, second, count, bounds);
 }
 
-__attribute__((flatten)) void BoundsBasic(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3],
+__attribute__((flatten)) void BoundsBasic(const tTriplePoints& first, const tTriplePoints* second,
                                           int count, double* bounds) {
     BoundLanes<tDouble2, tMask2>(first, second, count, bounds);
 }
@@ -247,7 +246,7 @@ __attribute__((flatten)) void BoundsBasic(const t3DCoords* const (&first)[3], co
 
 }  // namespace
 
-void TripletResidualLowerBounds(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count,
+void TripletResidualLowerBounds(const tTriplePoints& first, const tTriplePoints* second, int count,
                                 double* bounds) {
     if (count <= 0) return;
     (lanes::kAvx2 ? BoundsAvx2 : BoundsBasic)(first, second, count, bounds);

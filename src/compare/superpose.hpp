@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <utility>
 
 #include "structure/geometry.hpp"
@@ -48,13 +50,15 @@ private:
     double rr_[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};                         // R^T R, upper triangle
 };
 
+// The three points of a triplet, where they are stored.
+using tTriplePoints = std::array<const t3DCoords*, 3>;
+
 // ResidualLowerBound of the three-point fits of one first triplet with each of count second
 // triplets (point i with point i): bounds[k] is, to the last bit, what
 // cFitMoments({3, first}, {3, second[k]}, identity).ResidualLowerBound() gives, computed for
 // several fits at once in vector lanes. The candidate searches compute such bounds for most
 // of their candidates and discard them on it.
-void TripletResidualLowerBounds(const t3DCoords* const (&first)[3], const t3DCoords* const (*second)[3], int count,
-                                double* bounds);
+void TripletResidualLowerBounds(const tTriplePoints& first, const tTriplePoints* second, int count, double* bounds);
 
 // The closed-form least-squares fit (Kabsch, U3B formulation) of one correspondence in two
 // stages: the constructor finds the eigenvalues, which alone give the residual; Rotation()

@@ -208,8 +208,8 @@ TEST(Superpose, BoundsComputedTogetherEqualTheScalarBounds) {
         for (t3DCoords& p : first) p = point(kind);
         for (int k = 0; k < count; ++k)
             for (t3DCoords& q : second[k]) q = point(trial % 7 == 3 ? 0 : kind);
-        const t3DCoords* firstPoints[3] = {&first[0], &first[1], &first[2]};
-        const t3DCoords* secondPoints[6][3];
+        const tTriplePoints firstPoints = {&first[0], &first[1], &first[2]};
+        tTriplePoints secondPoints[6];
         for (int k = 0; k < count; ++k)
             for (int i = 0; i < 3; ++i) secondPoints[k][i] = &second[k][i];
         double bounds[6];
