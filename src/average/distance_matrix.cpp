@@ -5,12 +5,8 @@
 #include <cstddef>
 #include <utility>
 
-#include <tbb/blocked_range.h>
-#include <tbb/blocked_range2d.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_group.h>
-
 #include "compare/parameters.hpp"
+#include "structure/parallel_for.hpp"
 
 namespace zelvanor {
 
@@ -31,11 +27,12 @@ public:
                   const tDravexParameters& parameters, tJobGrid& jobs)
         : working_(working), names_(names), parameters_(parameters), jobs_(jobs) {}
 
-    void operator()(const tbb::blocked_range2d<int>& range) const {
-        for (int i = range.rows().begin(); i != range.rows().end(); ++i)
-            for (int j = range.cols().begin(); j != range.cols().end(); ++j)
-                jobs_[i][j] = std::make_unique<tComparisonJob>(working_[i].get(), working_[j].get(), names_[i],
-                                                               names_[j], parameters_, true);
+    // Cell i * n + j of the n x n grid.
+    void operator()(std::size_t cell) const {
+        const std::size_t i = cell / working_.size();
+        const std::size_t j = cell % working_.size();
+        jobs_[i][j] = std::make_unique<tComparisonJob>(working_[i].get(), working_[j].get(), names_[i], names_[j],
+                                                       parameters_, true);
     }
 
 private:
@@ -57,19 +54,17 @@ public:
         : working_(working), names_(names), added_(added), addedName_(addedName), parameters_(parameters),
           computeNow_(computeNow), jobs_(jobs) {}
 
-    void operator()(const tbb::blocked_range<int>& range) const {
+    void operator()(std::size_t task) const {
         const std::size_t last = jobs_.size() - 1;
-        for (int task = range.begin(); task != range.end(); ++task) {
-            const int k = task / 2;
-            const bool toAdded = task % 2 == 0;
-            const cRNAStructure* other = working_[k].get();
-            auto& job = toAdded ? jobs_[k][last] : jobs_[last][k];
-            job = toAdded ? std::make_unique<tComparisonJob>(other, added_, names_[k], addedName_, parameters_, computeNow_)
-                          : std::make_unique<tComparisonJob>(added_, other, addedName_, names_[k], parameters_, computeNow_);
-            // The ranks computed next need both distances: computed here they run in parallel,
-            // where ComputeRanks would compute them one after another. Same jobs, same results.
-            job->Score();
-        }
+        const std::size_t k = task / 2;
+        const bool toAdded = task % 2 == 0;
+        const cRNAStructure* other = working_[k].get();
+        auto& job = toAdded ? jobs_[k][last] : jobs_[last][k];
+        job = toAdded ? std::make_unique<tComparisonJob>(other, added_, names_[k], addedName_, parameters_, computeNow_)
+                      : std::make_unique<tComparisonJob>(added_, other, addedName_, names_[k], parameters_, computeNow_);
+        // The ranks computed next need both distances: computed here they run in parallel,
+        // where ComputeRanks would compute them one after another. Same jobs, same results.
+        job->Score();
     }
 
 private:
@@ -91,10 +86,8 @@ cDistanceMatrix::cDistanceMatrix(const cStructureSet& inputs, const tBuilderSett
     for (int i = 0; i < n_; ++i) workingNames_.push_back(std::to_string(i));
     jobs_ = MakeGrid(n_);
 
-    tbb::task_group_context context;
-    tbb::parallel_for(tbb::blocked_range2d<int>(0, n_, 1, 0, n_, 1),
-                      ParallelInput(working_, workingNames_, settings_.parameters, jobs_), tbb::auto_partitioner(),
-                      context);
+    ParallelFor(0, static_cast<std::size_t>(n_) * static_cast<std::size_t>(n_),
+                ParallelInput(working_, workingNames_, settings_.parameters, jobs_));
 
     ComputeRanks();
     ComputeGssuDistanceLevel();
@@ -176,11 +169,8 @@ void cDistanceMatrix::AddStructure(std::unique_ptr<cRNAStructure> structure, con
 
     // Should a comparison throw, the old jobs are put back and the matrix stays as it was.
     try {
-        tbb::task_group_context context;
-        tbb::parallel_for(
-            tbb::blocked_range<int>(0, 2 * n_, 1),
-            ParallelAddRNA(working_, workingNames_, structure.get(), name, settings_.parameters, computeNow, jobs),
-            tbb::auto_partitioner(), context);
+        ParallelFor(0, 2 * static_cast<std::size_t>(n_),
+                    ParallelAddRNA(working_, workingNames_, structure.get(), name, settings_.parameters, computeNow, jobs));
         auto diagonal =
             std::make_unique<tComparisonJob>(structure.get(), structure.get(), name, name, settings_.parameters, true);
         diagonal->best.score = 0.0;

@@ -4,13 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-#include <tbb/task_group.h>
-
 #include "average/merge_residues.hpp"
 #include "compare/compare_structures.hpp"
+#include "structure/parallel_for.hpp"
 
 namespace zelvanor {
 
@@ -39,26 +35,18 @@ double Distance(const cRNAStructure& first, const cRNAStructure& second, const t
 std::array<double, 4> ParentDistances(const cRNAStructure& merged, const cRNAStructure& a, const cRNAStructure& b,
                                       const tDravexParameters& parameters) {
     std::array<double, 4> scores{};
-    tbb::task_group_context context;
-    tbb::parallel_for(
-        tbb::blocked_range<int>(0, 4, 1),
-        [&](const tbb::blocked_range<int>& range) {
-            for (int i = range.begin(); i != range.end(); ++i) {
-                const cRNAStructure& parent = i < 2 ? a : b;
-                scores[static_cast<std::size_t>(i)] =
-                    i % 2 == 0 ? Distance(merged, parent, parameters) : Distance(parent, merged, parameters);
-            }
-        },
-        tbb::auto_partitioner(), context);
+    ParallelFor(0, 4, [&](std::size_t i) {
+        const cRNAStructure& parent = i < 2 ? a : b;
+        scores[i] = i % 2 == 0 ? Distance(merged, parent, parameters) : Distance(parent, merged, parameters);
+    });
     return scores;
 }
 
 class ParallelFullQVect {
 public:
     explicit ParallelFullQVect(tMergeResult& result) : result_(result) {}
-    void operator()(const tbb::blocked_range<int>& range) const {
-        for (int g = range.begin(); g != range.end(); ++g)
-            result_.aPieces[static_cast<std::size_t>(g)] = MakeGssuPiece(*result_.job->first, g);
+    void operator()(std::size_t g) const {
+        result_.aPieces[g] = MakeGssuPiece(*result_.job->first, static_cast<int>(g));
     }
 
 private:
@@ -104,9 +92,7 @@ void MergeGssuPair(tMergeResult& result, std::size_t k) {
 class ParallelMerge {
 public:
     explicit ParallelMerge(tMergeResult& result) : result_(result) {}
-    void operator()(const tbb::blocked_range<int>& range) const {
-        for (int k = range.begin(); k != range.end(); ++k) MergeGssuPair(result_, static_cast<std::size_t>(k));
-    }
+    void operator()(std::size_t k) const { MergeGssuPair(result_, k); }
 
 private:
     tMergeResult& result_;
@@ -128,16 +114,8 @@ cRNAStructure MergeGssuByGssu(const tComparisonJob& job, const tBuilderSettings&
 
     // A structure has a handful of GSSUs, of very different sizes: one per task, or a grain
     // larger than their number would leave the other threads idle.
-    {
-        tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, gssuCount, 1), ParallelFullQVect(result),
-                          tbb::auto_partitioner(), context);
-    }
-    {
-        tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, pairCount, 1), ParallelMerge(result), tbb::auto_partitioner(),
-                          context);
-    }
+    ParallelFor(0, static_cast<std::size_t>(gssuCount), ParallelFullQVect(result));
+    ParallelFor(0, static_cast<std::size_t>(pairCount), ParallelMerge(result));
 
     bool first = true;
     std::size_t nextPair = 0;

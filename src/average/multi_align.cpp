@@ -2,14 +2,10 @@
 
 #include <cmath>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-#include <tbb/task_group.h>
-
 #include "average/merge.hpp"
 #include "compare/compare_structures.hpp"
 #include "structure/message_error.hpp"
+#include "structure/parallel_for.hpp"
 
 namespace zelvanor {
 
@@ -112,13 +108,11 @@ struct tFinalComparisons {
 class ParallelResult {
 public:
     explicit ParallelResult(const tFinalComparisons& work) : work_(work) {}
-    void operator()(const tbb::blocked_range<int>& range) const {
-        for (int i = range.begin(); i != range.end(); ++i) {
-            tSuperpositionResult result =
-                CompareStructures(*work_.average, work_.inputs->Structure(i), *work_.parameters, false);
-            (*work_.distances)[static_cast<std::size_t>(i)] = result.score;
-            (*work_.superpositions)[static_cast<std::size_t>(i)] = std::move(result);
-        }
+    void operator()(std::size_t i) const {
+        tSuperpositionResult result =
+            CompareStructures(*work_.average, work_.inputs->Structure(static_cast<int>(i)), *work_.parameters, false);
+        (*work_.distances)[i] = result.score;
+        (*work_.superpositions)[i] = std::move(result);
     }
 
 private:
@@ -188,10 +182,7 @@ MAResult CompareInputsWithAverage(cRNAStructure average, const cStructureSet& in
     result.distances.assign(static_cast<std::size_t>(n), kNoScore);
     result.superpositions.assign(static_cast<std::size_t>(n), tSuperpositionResult{});
     tFinalComparisons work{&result.average, &inputs, &parameters, &result.distances, &result.superpositions};
-    {
-        tbb::task_group_context context;
-        tbb::parallel_for(tbb::blocked_range<int>(0, n, 1), ParallelResult(work), tbb::auto_partitioner(), context);
-    }
+    ParallelFor(0, static_cast<std::size_t>(n), ParallelResult(work));
     result.mean = MeanOf(result.distances);
     result.deviation = PopulationDeviation(result.distances, result.mean);
     return result;

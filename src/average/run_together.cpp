@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <exception>
 
-#include <tbb/parallel_for.h>
+#include "structure/parallel_for.hpp"
 
 namespace zelvanor {
 
 void RunTogether(const std::vector<std::function<void()>>& tasks) {
     std::vector<std::exception_ptr> failures(tasks.size());
-    tbb::parallel_for(std::size_t{0}, tasks.size(), [&](std::size_t i) {
+    ParallelFor(0, tasks.size(), [&](std::size_t i) {
         try {
             tasks[i]();
         } catch (...) {

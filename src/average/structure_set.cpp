@@ -4,12 +4,10 @@
 #include <fstream>
 
 #include <boost/algorithm/string/trim.hpp>
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_group.h>
 
 #include "structure/input_paths.hpp"
 #include "structure/message_error.hpp"
+#include "structure/parallel_for.hpp"
 
 namespace zelvanor {
 
@@ -23,24 +21,22 @@ public:
                  cLoadObserver& observer)
         : entries_(entries), structures_(structures), names_(names), warnings_(warnings), observer_(observer) {}
 
-    void operator()(const tbb::blocked_range<std::size_t>& range) const {
-        for (std::size_t i = range.begin(); i != range.end(); ++i) {
-            const tStructureLinks& entry = entries_[i];
-            observer_.StructureLoadStarted(entry);
-            tLoadNotes notes;
-            std::unique_ptr<cRNAStructure> structure;
-            try {
-                structure = std::make_unique<cRNAStructure>(entry.pdbFile, entry.dnaFile, entry.chains,
-                                                            entry.exclusions, entry.ranges, &notes);
-            } catch (...) {
-                observer_.StructureLoadEnded(entry, notes, false);
-                throw;
-            }
-            observer_.StructureLoadEnded(entry, notes, true);
-            warnings_[i] = std::move(notes.warnings);
-            names_[i] = DisplayName(structure->name, entry.chains);
-            structures_[i] = std::move(structure);
+    void operator()(std::size_t i) const {
+        const tStructureLinks& entry = entries_[i];
+        observer_.StructureLoadStarted(entry);
+        tLoadNotes notes;
+        std::unique_ptr<cRNAStructure> structure;
+        try {
+            structure = std::make_unique<cRNAStructure>(entry.pdbFile, entry.dnaFile, entry.chains, entry.exclusions,
+                                                        entry.ranges, &notes);
+        } catch (...) {
+            observer_.StructureLoadEnded(entry, notes, false);
+            throw;
         }
+        observer_.StructureLoadEnded(entry, notes, true);
+        warnings_[i] = std::move(notes.warnings);
+        names_[i] = DisplayName(structure->name, entry.chains);
+        structures_[i] = std::move(structure);
     }
 
 private:
@@ -126,11 +122,9 @@ void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& 
     std::vector<std::unique_ptr<cRNAStructure>> structures(entries.size());
     std::vector<std::string> names(entries.size());
     std::vector<std::vector<std::string>> warnings(entries.size());
-    tbb::task_group_context context;
     // A failed load cancels the remaining iterations and reaches the caller; the structures
     // loaded so far are released with the local vector.
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entries.size(), 1), ParallelRead(entries, structures, names, warnings, notify),
-                      tbb::auto_partitioner(), context);
+    ParallelFor(0, entries.size(), ParallelRead(entries, structures, names, warnings, notify));
     set.structures = std::move(structures);
     set.names = std::move(names);
     // In list order, whatever order the loads finished in.

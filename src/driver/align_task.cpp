@@ -3,11 +3,6 @@
 #include <iostream>
 #include <memory>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-#include <tbb/task_group.h>
-
 #include "average/structure_set.hpp"
 #include "driver/task_frame.hpp"
 #include "compare/compare_structures.hpp"
@@ -17,6 +12,7 @@
 #include "driver/run_config.hpp"
 #include "structure/average_archive.hpp"
 #include "structure/message_error.hpp"
+#include "structure/parallel_for.hpp"
 #include "structure/output_file.hpp"
 
 namespace zelvanor {
@@ -35,12 +31,9 @@ public:
           results_(results),
           progress_(progress) {}
 
-    void operator()(const tbb::blocked_range<int>& range) const {
-        for (int k = range.begin(); k != range.end(); ++k) {
-            results_[static_cast<std::size_t>(k)] =
-                CompareSymmetric(average_, dataset_.Structure(k), parameters_, meanKind_);
-            progress_.Advance();
-        }
+    void operator()(std::size_t k) const {
+        results_[k] = CompareSymmetric(average_, dataset_.Structure(static_cast<int>(k)), parameters_, meanKind_);
+        progress_.Advance();
     }
 
 private:
@@ -107,11 +100,8 @@ std::vector<tSuperpositionResult> CompareDataset(const tStoredAverage& average, 
     std::vector<tSuperpositionResult> results(static_cast<std::size_t>(n));
     std::cout << "Comparing the dataset to the average structure..." << std::endl;
     cProgress progress(std::cerr, "Comparisons with the average", n, ProgressWanted(extra.progress));
-    tbb::task_group_context context;
-    tbb::parallel_for(
-        tbb::blocked_range<int>(0, n, 1),
-        ParallelMainBlock(average.average, dataset, parameters, GetRunConfig().meanKind, results, progress),
-        tbb::auto_partitioner(), context);
+    ParallelFor(0, static_cast<std::size_t>(n),
+                ParallelMainBlock(average.average, dataset, parameters, GetRunConfig().meanKind, results, progress));
     progress.Finish();
     for (int k = 0; k < n; ++k)
         std::cout << dataset.names[static_cast<std::size_t>(k)] << " - aver : "

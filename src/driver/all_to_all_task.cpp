@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_group.h>
-
 #include "average/structure_set.hpp"
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
@@ -25,6 +21,7 @@
 #include "driver/run_config.hpp"
 #include "driver/task_frame.hpp"
 #include "structure/message_error.hpp"
+#include "structure/parallel_for.hpp"
 
 namespace zelvanor {
 
@@ -91,14 +88,11 @@ public:
         : set_(set), parameters_(parameters), printer_(printer) {}
 
     // Cells are numbered row by row, so the early rows are finished first.
-    void operator()(const tbb::blocked_range<int>& range) const {
-        for (int cell = range.begin(); cell != range.end(); ++cell) {
-            const int i = cell / set_.count;
-            const int j = cell % set_.count;
-            const tSuperpositionResult result =
-                CompareStructures(set_.Structure(i), set_.Structure(j), parameters_, false);
-            printer_.Store(i, j, result.score);
-        }
+    void operator()(std::size_t cell) const {
+        const int i = static_cast<int>(cell / static_cast<std::size_t>(set_.count));
+        const int j = static_cast<int>(cell % static_cast<std::size_t>(set_.count));
+        const tSuperpositionResult result = CompareStructures(set_.Structure(i), set_.Structure(j), parameters_, false);
+        printer_.Store(i, j, result.score);
     }
 
 private:
@@ -134,9 +128,9 @@ int RunAllToAll(const tOptionMap& options) {
         cRowPrinter printer(std::cout, set.count, rows, progress, showProgress && StandardOutputIsTerminal());
         try {
             const tDravexParameters parameters = CurrentParameters();
-            tbb::task_group_context context;
-            tbb::parallel_for(tbb::blocked_range<int>(rows.first * set.count, rows.last * set.count, 1),
-                              ParallelAllToAll(set, parameters, printer), tbb::auto_partitioner(), context);
+            ParallelFor(static_cast<std::size_t>(rows.first) * static_cast<std::size_t>(set.count),
+                        static_cast<std::size_t>(rows.last) * static_cast<std::size_t>(set.count),
+                        ParallelAllToAll(set, parameters, printer));
             progress.Finish();
         } catch (const std::exception& e) {
             std::cout.unsetf(std::ios_base::floatfield);

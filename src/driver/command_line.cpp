@@ -18,6 +18,7 @@
 #include "driver/task_services.hpp"
 #include "driver/xml_task.hpp"
 #include "structure/message_error.hpp"
+#include "structure/parallel_for.hpp"
 
 namespace po = boost::program_options;
 
@@ -123,7 +124,7 @@ namespace {
 
 int Dispatch(int argc, const char* const argv[]) {
     SetCurrentParameters(tDravexParameters{});
-    InitScheduler(-1);
+    LimitParallelism(0);
 
     const po::options_description allowed = BuildAllowedOptions();
     tOptionMap options;
@@ -182,7 +183,8 @@ int Dispatch(int argc, const char* const argv[]) {
 
 int RunProgram(int argc, const char* const argv[]) {
     const int status = Dispatch(argc, argv);
-    TerminateScheduler();
+    // The scheduler lets go of its thread limit before the program's exit takes it down.
+    LimitParallelism(0);
     return status;
 }
 

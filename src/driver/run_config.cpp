@@ -10,6 +10,7 @@
 
 #include "driver/task_services.hpp"
 #include "structure/input_paths.hpp"
+#include "structure/parallel_for.hpp"
 
 namespace zelvanor {
 
@@ -185,7 +186,9 @@ std::vector<std::string> ReadRunConfig(const std::string& fileName) {
 
 void ApplyRunConfig(const std::string& fileName) {
     ReportWarnings(ReadRunConfig(fileName));
-    InitScheduler(GetRunConfig().threads);
+    // A non-positive count (the default -1, or an unreadable "Threads:" value 0) leaves the
+    // choice to the scheduler.
+    LimitParallelism(GetRunConfig().threads);
 }
 
 }  // namespace zelvanor

@@ -2,6 +2,7 @@
 
 #include "driver/run_config.hpp"
 #include "driver/set_loading.hpp"
+#include "driver/task_services.hpp"
 #include "structure/message_error.hpp"
 
 namespace zelvanor {
@@ -12,6 +13,8 @@ bool StartTask(const std::string& configurationFile, const std::vector<std::stri
 }
 
 cStructureSet LoadTaskSet(const tSetSource& source, tLoadWording wording) {
+    // The structures load in parallel, and the task's work after them.
+    WarnIfWithoutScheduler();
     cStructureSet set;
     try {
         if (source.xmlEntries != nullptr)

@@ -6,9 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <memory>
+#include <optional>
 
-#include <tbb/global_control.h>
+#include "structure/parallel_for.hpp"
+#include "structure/scheduler_plugin.hpp"
 
 namespace zelvanor {
 
@@ -49,26 +50,15 @@ void ReportWarnings(const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) std::cerr << "warning: " << warning << std::endl;
 }
 
-namespace {
-std::unique_ptr<tbb::global_control>& SchedulerLimit() {
-    static std::unique_ptr<tbb::global_control> limit;
-    return limit;
+void WarnIfWithoutScheduler() {
+    static bool warned = false;
+    if (warned) return;
+    const std::optional<std::string> problem = SchedulerProblem();
+    if (!problem) return;
+    warned = true;
+    ReportWarnings({"the task scheduler cannot be loaded (" + *problem +
+                    "); the work runs on one thread, with the same results. Keep " + scheduler_plugin::kFileName +
+                    " in the folder of the zelvanor program."});
 }
-}  // namespace
-
-void InitScheduler(int threads) {
-    // A non-positive count (the default -1, or an unreadable "Threads:" value 0) leaves the
-    // choice to the scheduler, which is then what it is without a limit. Not asking the
-    // scheduler anything in that case keeps it asleep in runs that never start parallel work:
-    // waking it loads its allocator and probes the system, a noticeable part of a short run.
-    if (threads <= 0) {
-        SchedulerLimit().reset();
-        return;
-    }
-    SchedulerLimit() = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
-                                                             static_cast<std::size_t>(threads));
-}
-
-void TerminateScheduler() { SchedulerLimit().reset(); }
 
 }  // namespace zelvanor

@@ -190,6 +190,35 @@ TEST(AllToAll, OneThreadAndAllThreadsPrintTheSameMatrix) {
     EXPECT_EQ(MatrixRows(all.out), MatrixRows(one));
 }
 
+// A program copied without the scheduler plugin, or next to a file that is not one, still
+// computes the matrix, on one thread, and says why and what to do.
+TEST(AllToAll, WithoutTheSchedulerWarnsAndPrintsTheSameMatrix) {
+    const cScratchDir dir;
+    const tRun usual = RunOnList("-t", kThree, dir);
+    ASSERT_EQ(usual.status, 0) << usual.err;
+    const std::string tail =
+        "); the work runs on one thread, with the same results. Keep libzelvanor_scheduler.so in the folder of the "
+        "zelvanor program.\n";
+    const std::filesystem::path alone = dir / "alone";
+    std::filesystem::create_directories(alone);
+    std::filesystem::copy_file(ZELVANOR_EXECUTABLE, alone / "zelvanor");
+    const std::string run = "'" + (alone / "zelvanor").string() + "' -t --t-input-file '" + (dir / "list.txt").string() + "'";
+
+    const tRun missing = testing_support::RunShell("cd '" + dir.Path().string() + "' && " + run, dir.Path());
+    ASSERT_EQ(missing.status, 0) << missing.err;
+    EXPECT_EQ(missing.err, "warning: the task scheduler cannot be loaded (libzelvanor_scheduler.so is not in the "
+                           "program's folder " + alone.string() + tail);
+    EXPECT_EQ(MatrixRows(missing.out), MatrixRows(usual.out));
+
+    std::ofstream(alone / "libzelvanor_scheduler.so") << "not a shared library\n";
+    const tRun broken = testing_support::RunShell("cd '" + dir.Path().string() + "' && " + run, dir.Path());
+    ASSERT_EQ(broken.status, 0) << broken.err;
+    EXPECT_EQ(broken.err.rfind("warning: the task scheduler cannot be loaded (" + (alone / "libzelvanor_scheduler.so").string(), 0), 0u)
+        << broken.err;
+    EXPECT_TRUE(broken.err.ends_with(tail)) << broken.err;
+    EXPECT_EQ(MatrixRows(broken.out), MatrixRows(usual.out));
+}
+
 TEST(AllToAll, OneStructureGivesOneRow) {
     const cScratchDir dir;
     const tRun run = RunOnList("-t", {kThree[0]}, dir);
