@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-
 #include <utility>
 
 #include "structure/geometry.hpp"

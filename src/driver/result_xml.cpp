@@ -1,14 +1,15 @@
 #include "driver/result_xml.hpp"
 
 #include <algorithm>
-#include <boost/algorithm/string/trim.hpp>
-#include <boost/date_time/gregorian/gregorian.hpp>
-#include <boost/date_time/posix_time/posix_time.hpp>
 #include <cmath>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <sstream>
+
+#include <boost/algorithm/string/trim.hpp>
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
 
 #include "compare/finish_comparison.hpp"
 #include "driver/superposition_agreement.hpp"
