@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "structure/base_pair_annotation.hpp"
+#include "annotate/base_pair_annotation.hpp"
 
 namespace zelvanor {
 namespace {

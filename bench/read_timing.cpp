@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "structure/message_error.hpp"
-#include "structure/rna_structure.hpp"
+#include "base/message_error.hpp"
+#include "model/rna_structure.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

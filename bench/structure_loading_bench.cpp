@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "structure/rna_structure.hpp"
+#include "model/rna_structure.hpp"
 
 namespace zelvanor {
 namespace {

@@ -6,8 +6,8 @@
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
 #include "input_file.hpp"
-#include "structure/average_archive.hpp"
-#include "structure/message_error.hpp"
+#include "io/average_archive.hpp"
+#include "base/message_error.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zelvanor;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "input_file.hpp"
-#include "structure/rna_structure.hpp"
+#include "model/rna_structure.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zelvanor::cPdbStructure structure;

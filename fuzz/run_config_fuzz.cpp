@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/run_config.hpp"
+#include "app/run_config.hpp"
 #include "input_file.hpp"
-#include "structure/message_error.hpp"
+#include "base/message_error.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zelvanor;

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "input_file.hpp"
-#include "structure/message_error.hpp"
-#include "structure/rna_structure.hpp"
+#include "base/message_error.hpp"
+#include "model/rna_structure.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zelvanor;

@@ -4,7 +4,7 @@
 
 #include "average/structure_set.hpp"
 #include "input_file.hpp"
-#include "structure/message_error.hpp"
+#include "base/message_error.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zelvanor;

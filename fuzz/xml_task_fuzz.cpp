@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "compare/parameters.hpp"
-#include "driver/run_config.hpp"
-#include "driver/xml_task.hpp"
+#include "app/run_config.hpp"
+#include "app/xml_task.hpp"
 #include "input_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

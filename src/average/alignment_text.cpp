@@ -7,7 +7,7 @@
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/format.hpp>
 
-#include "structure/geometry.hpp"
+#include "base/geometry.hpp"
 
 namespace zelvanor {
 

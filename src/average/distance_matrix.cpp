@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "compare/parameters.hpp"
-#include "structure/parallel_for.hpp"
+#include "base/parallel_for.hpp"
 
 namespace zelvanor {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "structure/rna_structure.hpp"
-#include "structure/structure_links.hpp"
+#include "model/rna_structure.hpp"
+#include "model/structure_links.hpp"
 
 namespace zelvanor {
 

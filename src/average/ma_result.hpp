@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "compare/parameters.hpp"
-#include "structure/average_archive.hpp"
+#include "io/average_archive.hpp"
 
 namespace zelvanor {
 

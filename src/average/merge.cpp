@@ -6,7 +6,7 @@
 
 #include "average/merge_residues.hpp"
 #include "compare/compare_structures.hpp"
-#include "structure/parallel_for.hpp"
+#include "base/parallel_for.hpp"
 
 namespace zelvanor {
 

@@ -3,7 +3,7 @@
 #include "average/build_observer.hpp"
 #include "average/builder_settings.hpp"
 #include "compare/comparison_job.hpp"
-#include "structure/rna_structure.hpp"
+#include "model/rna_structure.hpp"
 
 namespace zelvanor {
 

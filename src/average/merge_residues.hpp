@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "average/builder_settings.hpp"
-#include "structure/geometry.hpp"
-#include "structure/rna_structure.hpp"
+#include "base/geometry.hpp"
+#include "model/rna_structure.hpp"
 
 namespace zelvanor {
 

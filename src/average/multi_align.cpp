@@ -4,8 +4,8 @@
 
 #include "average/merge.hpp"
 #include "compare/compare_structures.hpp"
-#include "structure/message_error.hpp"
-#include "structure/parallel_for.hpp"
+#include "base/message_error.hpp"
+#include "base/parallel_for.hpp"
 
 namespace zelvanor {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "average/multi_align.hpp"
-#include "structure/message_error.hpp"
+#include "base/message_error.hpp"
 
 namespace zelvanor {
 

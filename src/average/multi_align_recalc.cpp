@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "average/multi_align.hpp"
-#include "structure/message_error.hpp"
+#include "base/message_error.hpp"
 
 namespace zelvanor {
 

@@ -3,7 +3,7 @@
 #include "average/merge.hpp"
 #include "average/multi_align.hpp"
 #include "average/run_together.hpp"
-#include "structure/message_error.hpp"
+#include "base/message_error.hpp"
 
 namespace zelvanor {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <exception>
 
-#include "structure/parallel_for.hpp"
+#include "base/parallel_for.hpp"
 
 namespace zelvanor {
 

@@ -5,9 +5,9 @@
 
 #include <boost/algorithm/string/trim.hpp>
 
-#include "structure/input_paths.hpp"
-#include "structure/message_error.hpp"
-#include "structure/parallel_for.hpp"
+#include "base/input_paths.hpp"
+#include "base/message_error.hpp"
+#include "base/parallel_for.hpp"
 
 namespace zelvanor {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "average/load_observer.hpp"
-#include "structure/rna_structure.hpp"
-#include "structure/structure_links.hpp"
+#include "model/rna_structure.hpp"
+#include "model/structure_links.hpp"
 
 namespace zelvanor {
 

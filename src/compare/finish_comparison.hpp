@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "compare/parameters.hpp"
-#include "structure/rna_structure.hpp"
+#include "model/rna_structure.hpp"
 
 namespace zelvanor {
 

@@ -6,7 +6,7 @@
 
 #include "compare/nearest_scan.hpp"
 #include "compare/superpose.hpp"
-#include "structure/text_fields.hpp"
+#include "base/text_fields.hpp"
 
 namespace zelvanor {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "structure/geometry.hpp"
+#include "base/geometry.hpp"
 
 namespace zelvanor {
 

@@ -8,8 +8,8 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-#include "structure/geometry.hpp"
-#include "structure/rna_structure.hpp"
+#include "base/geometry.hpp"
+#include "model/rna_structure.hpp"
 
 namespace zelvanor {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "structure/geometry.hpp"
+#include "base/geometry.hpp"
 
 namespace zelvanor {
 

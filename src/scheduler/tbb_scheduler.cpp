@@ -7,7 +7,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 
-#include "structure/scheduler_plugin.hpp"
+#include "base/scheduler_plugin.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "average/merge_residues.hpp"
 #include "average/builder_settings.hpp"
 #include "../support/example_sets.hpp"
-#include "driver/average_console.hpp"
-#include "structure/message_error.hpp"
+#include "report/average_console.hpp"
+#include "base/message_error.hpp"
 #include "../support/structure_builder.hpp"
 
 namespace zelvanor {

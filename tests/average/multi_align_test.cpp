@@ -20,8 +20,8 @@
 #include "average/builder_settings.hpp"
 #include "../support/example_sets.hpp"
 #include "../support/plain_set.hpp"
-#include "driver/average_console.hpp"
-#include "structure/message_error.hpp"
+#include "report/average_console.hpp"
+#include "base/message_error.hpp"
 
 namespace zelvanor {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/files.hpp"
-#include "structure/message_error.hpp"
+#include "base/message_error.hpp"
 
 namespace zelvanor {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "structure/geometry.hpp"
-#include "structure/standard_bases.hpp"
+#include "base/geometry.hpp"
+#include "annotate/standard_bases.hpp"
 #include "pdb_text.hpp"
 
 namespace zelvanor::testing_support {

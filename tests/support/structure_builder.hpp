@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "structure/rna_structure.hpp"
+#include "model/rna_structure.hpp"
 
 namespace zelvanor::testing_support {
 

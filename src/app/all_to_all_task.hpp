@@ -1,0 +1,9 @@
+#pragma once
+
+#include "app/task_services.hpp"
+
+namespace zelvanor {
+
+int RunAllToAll(const tOptionMap& options);
+
+}  // namespace zelvanor

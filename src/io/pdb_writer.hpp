@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "base/geometry.hpp"
+#include "model/rna_structure.hpp"
+
+namespace zelvanor {
+
+// Both writers print every atom of models[0][0] with the given chain letter, then a TER line.
+// They report nothing themselves: when the file cannot be created or written they throw a
+// composed cMessageError "Cannot write <path>: <reason>" and leave no file behind.
+void WritePdb(const cRNAStructure& structure, const std::string& path, char chainLetter);
+// The superposed writer moves every atom x to rotation * x + translation first.
+void WriteSuperposedPdb(const cRNAStructure& structure, const tMatrix3& rotation, const t3DCoords& translation,
+                        const std::string& path, char chainLetter);
+
+}  // namespace zelvanor

@@ -1,0 +1,143 @@
+#include "io/structure_file.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <memory>
+
+#include "base/message_error.hpp"
+#include "base/text_fields.hpp"
+
+namespace zelvanor::structure_file {
+
+namespace {
+
+// A file header longer than this is not one of ours; the test stops there.
+constexpr int kMaxLeadingLines = 1000;
+
+enum class tLineKind { Skip, DataBlock, Other };
+
+tLineKind Classify(std::string_view line) {
+    const std::string_view trimmed = text::TrimView(line);
+    if (trimmed.empty() || trimmed[0] == '#') return tLineKind::Skip;
+    if (trimmed.size() >= 5 && text::Upper(std::string(trimmed.substr(0, 5))) == "DATA_") return tLineKind::DataBlock;
+    return tLineKind::Other;
+}
+
+struct GzCloser {
+    void operator()(gzFile_s* file) const { gzclose_r(file); }
+};
+
+// The size a gzip file gives for its content in its last four bytes, which is only right
+// modulo 4 GiB and for a file of one member; so it is trusted only as far as deflate can
+// compress, and only to reserve memory.
+std::size_t UnpackedSizeHint(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const auto packed = in.tellg();
+    if (!in || packed < 4) return 0;
+    std::array<unsigned char, 4> trailer{};
+    in.seekg(packed - std::streamoff(4));
+    if (!in.read(reinterpret_cast<char*>(trailer.data()), trailer.size())) return 0;
+    const std::size_t size = trailer[0] | trailer[1] << 8 | trailer[2] << 16 | std::size_t(trailer[3]) << 24;
+    constexpr std::size_t kMostRatio = 1032;
+    return std::min(size, static_cast<std::size_t>(packed) * kMostRatio);
+}
+
+}  // namespace
+
+std::string ReadGzipped(const std::string& path) {
+    std::unique_ptr<gzFile_s, GzCloser> file(gzopen(path.c_str(), "rb"));
+    if (!file) ThrowComposed(path + " could not be opened.");
+    gzbuffer(file.get(), 1 << 16);
+    std::string content;
+    content.reserve(UnpackedSizeHint(path));
+    std::array<char, 1 << 16> chunk;
+    for (;;) {
+        const int read = gzread(file.get(), chunk.data(), static_cast<unsigned>(chunk.size()));
+        if (read > 0) content.append(chunk.data(), static_cast<std::size_t>(read));
+        if (read < static_cast<int>(chunk.size())) break;
+    }
+    int error = Z_OK;
+    std::string_view reason = gzerror(file.get(), &error);
+    // A stream cut short reads without a hard error; zlib reports it as a soft Z_BUF_ERROR.
+    if (error != Z_OK) {
+        // zlib puts the path before its reason; the message names the file once.
+        if (text::StartsWith(reason, path + ": ")) reason.remove_prefix(path.size() + 2);
+        ThrowComposed(path + " is a damaged or incomplete gzip file (" + std::string(reason) +
+                      "). Download or compress it again.");
+    }
+    return content;
+}
+
+bool IsMmcif(std::string_view text) {
+    text::cLineCursor lines(text);
+    std::string_view line;
+    for (int n = 0; n < kMaxLeadingLines && lines.Next(line); ++n) {
+        const tLineKind kind = Classify(line);
+        if (kind != tLineKind::Skip) return kind == tLineKind::DataBlock;
+    }
+    return false;
+}
+
+bool IsGzipped(std::string_view text) {
+    return text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0x1f && static_cast<unsigned char>(text[1]) == 0x8b;
+}
+
+namespace {
+
+// The rest of an open file, a block at a time; false with errno set when reading fails.
+bool ReadRest(int descriptor, std::string& text) {
+    std::array<char, 1 << 16> block;
+    for (;;) {
+        const ssize_t got = ::read(descriptor, block.data(), block.size());
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.append(block.data(), static_cast<std::size_t>(got));
+    }
+}
+
+}  // namespace
+
+cFileText::cFileText(const std::string& path) {
+    // Opened as a stream would open it: a pipe waits for its writer.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        problem_ = tReadProblem::CannotOpen;
+        return;
+    }
+    struct stat status {};
+    const bool known = ::fstat(descriptor, &status) == 0;
+    if (known && S_ISDIR(status.st_mode)) {
+        problem_ = tReadProblem::CannotRead;
+    } else if (known && S_ISREG(status.st_mode) && status.st_size > 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        // Every page is read, so all are mapped in one call rather than one fault at a time.
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+        if (mapped != MAP_FAILED) {
+            mapped_ = static_cast<const char*>(mapped);
+            size_ = size;
+        }
+    }
+    if (problem_ == tReadProblem::None && mapped_ == nullptr && !ReadRest(descriptor, read_))
+        problem_ = tReadProblem::CannotRead;
+    const int readError = errno;
+    ::close(descriptor);
+    errno = readError;  // for the message about a failed read
+}
+
+cFileText::~cFileText() {
+    if (mapped_ != nullptr) ::munmap(const_cast<char*>(mapped_), size_);
+}
+
+}  // namespace zelvanor::structure_file

@@ -1,0 +1,264 @@
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "annotate/base_pair_annotation.hpp"
+#include "io/annotate_file.hpp"
+#include "base/input_paths.hpp"
+#include "base/message_error.hpp"
+#include "model/rna_structure.hpp"
+#include "model/selection_checks.hpp"
+#include "model/selection_text.hpp"
+#include "io/structure_file.hpp"
+#include "base/text_fields.hpp"
+
+namespace zelvanor {
+
+namespace {
+
+using text::Column;
+using text::Columns;
+
+// Keeps, in every model, the atoms (or chains) whose model-0 position is not marked. Positions
+// that a shorter model lacks are simply not there to remove.
+template <class T>
+void RemoveMarked(std::vector<T>& items, const std::vector<bool>& marked) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i < marked.size() && marked[i]) continue;
+        if (kept != i) items[kept] = std::move(items[i]);
+        ++kept;
+    }
+    items.resize(kept);
+}
+
+void RemoveMarkedAtoms(tModels& models, std::size_t chain, const std::vector<bool>& marked) {
+    if (std::find(marked.begin(), marked.end(), true) == marked.end()) return;
+    for (auto& model : models)
+        if (chain < model.size()) RemoveMarked(model[chain], marked);
+}
+
+// A residue number from a 3DNA line: dots and underscores pad the field; none of them, and
+// no blank, belongs to the number.
+std::string CleanNumber(std::string_view text) {
+    std::string number;
+    for (char c : text)
+        if (c != '.' && c != '_' && c != ' ') number.push_back(c);
+    return number;
+}
+
+bool IsBlockEnd(std::string_view line) {
+    return line.empty() || line == "\r" || line == "\n" || line == "\r\n" || line[0] == '*';
+}
+
+bool IsBlockHeader(std::string_view line) {
+    return line.find("Strand I") != std::string_view::npos && line.find("Strand II") != std::string_view::npos &&
+           line.find("Helix") != std::string_view::npos;
+}
+
+// One line of a 3DNA base-pair block. A line without the markers that frame the two residues
+// is not a pair line and gives nothing.
+bool ParsePairLine(std::string_view line, tPair& pair) {
+    const std::size_t open = line.find('>');
+    const std::size_t colon1 = line.find(':');
+    if (open == std::string_view::npos || colon1 == std::string_view::npos || colon1 < open) return false;
+    const std::size_t colon2 = line.find(':', colon1 + 1);
+    const std::size_t lastColon = line.rfind(':');
+    if (colon2 == std::string_view::npos || lastColon == 0) return false;
+    const std::size_t colon3 = line.rfind(':', lastColon - 1);
+    if (colon3 == std::string_view::npos || colon3 <= colon2) return false;
+    const std::size_t bracket = line.find(']');
+    const std::size_t close = line.rfind('<');
+    if (bracket == std::string_view::npos || close == std::string_view::npos || close < lastColon) return false;
+
+    pair = tPair{};
+    pair.first.chain = line.substr(open + 1, colon1 - open - 1);
+    pair.first.number = CleanNumber(line.substr(colon1 + 1, colon2 - colon1 - 1));
+    pair.first.name = Columns(line, 30, 32);
+    pair.first.base = std::string(1, Column(line, 34));
+    // Columns are 1-based: the symbol starts two characters after the ']'.
+    pair.pairType = Columns(line, bracket + 3, bracket + 7);
+    pair.second.base = std::string(1, Column(line, 40));
+    pair.second.name = Columns(line, 42, 44);
+    pair.second.number = CleanNumber(line.substr(colon3 + 1, lastColon - colon3 - 1));
+    pair.second.chain = line.substr(lastColon + 1, close - lastColon - 1);
+    pair.helixMark = Column(line, 72);
+    return true;
+}
+
+// Where each residue number first occurs in each chain of model 0 of ntResidues.
+class cResidueLocator {
+public:
+    explicit cResidueLocator(const tModels& ntResidues) {
+        if (ntResidues.empty()) return;
+        const auto& model = ntResidues[0];
+        for (std::size_t c = 0; c < model.size(); ++c) {
+            if (model[c].empty()) continue;
+            chainIndex_.emplace(model[c][0].chainId, static_cast<int>(c));  // first chain wins
+        }
+        residueIndex_.resize(model.size());
+        for (std::size_t c = 0; c < model.size(); ++c)
+            for (std::size_t r = 0; r < model[c].size(); ++r)
+                residueIndex_[c].emplace(model[c][r].residueNumber, static_cast<int>(r));  // first wins
+    }
+
+    void Locate(PairResiude& residue) const {
+        if (residue.chain.empty()) return;
+        const auto chain = chainIndex_.find(residue.chain[0]);
+        if (chain == chainIndex_.end()) return;
+        residue.chainIndex = chain->second;
+        const auto& numbers = residueIndex_[chain->second];
+        const auto found = numbers.find(residue.number);
+        if (found != numbers.end()) residue.residueIndex = found->second;
+    }
+
+private:
+    std::unordered_map<char, int> chainIndex_;
+    std::vector<std::unordered_map<std::string, int>> residueIndex_;
+};
+
+}  // namespace
+
+cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaPath, const std::string& chains,
+                             const std::string& exclusions, const std::string& ranges,
+                             tLoadNotes* notes) {
+    Read(pdbPath);
+    std::vector<std::string>* warnings = nullptr;
+    if (notes != nullptr) {
+        notes->modelEndNames = modelEndNames;
+        warnings = &notes->warnings;
+    }
+    const cSelectionChecks checks(pdbPath, models, chainNames);
+    const std::string noNucleotides = "No nucleotide residues found in " + pdbPath + ". Check your specification.\n" +
+                                      checks.AvailableChainsLine();
+    if (models.empty()) ThrowComposed(noNucleotides);
+
+    if (!chains.empty()) SelectChains(chainNames.SelectedIds(chains, pdbPath));
+    if (!ranges.empty()) ApplyRanges(ranges);
+    if (!exclusions.empty()) ApplyExclusions(exclusions);
+    PickRepresentativeAtoms();
+    if (ntResidues.empty()) ThrowComposed(noNucleotides);
+    if (warnings != nullptr) {
+        checks.CheckChains(chains, *warnings);
+        if (!ranges.empty()) checks.CheckRanges(chains, ranges, *warnings);
+        if (!exclusions.empty()) checks.CheckExclusions(chains, exclusions, *warnings);
+    }
+
+    std::vector<tPair> readPairs;
+    if (UsesBuiltInAnnotation(dnaPath)) {
+        ReadPairs(AnnotateBasePairFile(pdbPath), readPairs);
+    } else {
+        // A folder would read as empty, which must not pass for a file without pairs.
+        const structure_file::cFileText content(dnaPath);
+        if (content.Problem() == structure_file::tReadProblem::CannotOpen) ThrowFixed(CannotOpenText(dnaPath));
+        if (content.Problem() == structure_file::tReadProblem::CannotRead) ThrowFixed(CannotReadText(dnaPath));
+        ReadPairs(content.View(), readPairs);
+        if (warnings != nullptr) checks.CheckPairs(dnaPath, chains, readPairs, *warnings);
+    }
+    AddPairs(readPairs);
+
+    ExtractGssus();
+}
+
+void cRNAStructure::SelectChains(const std::string& chains) {
+    const auto& model0 = models[0];
+    std::vector<bool> marked(model0.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < model0.size(); ++i) {
+        marked[i] = model0[i].empty() || chains.find(model0[i][0].chainId) == std::string::npos;
+        any = any || marked[i];
+    }
+    if (!any) return;
+    for (auto& model : models) RemoveMarked(model, marked);
+    RemoveMarked(chainResidueNames, marked);
+}
+
+void cRNAStructure::ApplyRanges(const std::string& ranges) {
+    const auto intervals = ParseRanges(ranges);
+    const std::size_t chainCount = models[0].size();
+    for (std::size_t c = 0; c < chainCount; ++c) {
+        const auto& atoms = models[0][c];
+        std::vector<bool> marked(atoms.size(), true);
+        for (std::size_t a = 0; a < atoms.size(); ++a) {
+            const auto list = intervals.find(chainNames.SelectionName(atoms[a].chainId));
+            if (list == intervals.end()) continue;
+            const int number = DigitsValue(atoms[a].residueNumber);
+            for (const tInterval& interval : list->second) {
+                if (interval.low <= number && number <= interval.high) {
+                    marked[a] = false;
+                    break;
+                }
+            }
+        }
+        RemoveMarkedAtoms(models, c, marked);
+    }
+}
+
+void cRNAStructure::ApplyExclusions(const std::string& exclusions) {
+    const std::string wrapped = ";" + exclusions + ";";
+    const std::size_t chainCount = models[0].size();
+    for (std::size_t c = 0; c < chainCount; ++c) {
+        const auto& atoms = models[0][c];
+        std::vector<bool> marked(atoms.size(), false);
+        std::string key;
+        for (std::size_t a = 0; a < atoms.size(); ++a) {
+            key = ";" + chainNames.SelectionName(atoms[a].chainId) + text::Upper("-" + atoms[a].residueNumber + ";");
+            marked[a] = wrapped.find(key) != std::string::npos;
+        }
+        RemoveMarkedAtoms(models, c, marked);
+    }
+}
+
+void cRNAStructure::PickRepresentativeAtoms() {
+    ntResidues.clear();
+    for (const auto& model : models) {
+        std::vector<std::vector<tPdbAtom>> ntModel;
+        for (const auto& chain : model) {
+            std::vector<tPdbAtom> picked;
+            for (const tPdbAtom& atom : chain) {
+                const bool isP = atom.atomName == " P  ";
+                const bool isC4 = atom.atomName == " C4'";
+                if (!isP && !isC4) continue;
+                if (!picked.empty() && text::Trim(picked.back().residueNumber) == text::Trim(atom.residueNumber) &&
+                    picked.back().insertionCode == atom.insertionCode) {
+                    if (isC4) picked.back() = atom;
+                } else {
+                    picked.push_back(atom);
+                }
+            }
+            if (picked.empty()) continue;
+            auto same = std::find_if(ntModel.begin(), ntModel.end(), [&](const std::vector<tPdbAtom>& existing) {
+                return !existing.empty() && existing[0].chainId == picked[0].chainId;
+            });
+            if (same != ntModel.end())
+                same->insert(same->end(), picked.begin(), picked.end());
+            else
+                ntModel.push_back(std::move(picked));
+        }
+        if (!ntModel.empty()) ntResidues.push_back(std::move(ntModel));
+    }
+}
+
+void cRNAStructure::ReadPairs(std::string_view text, std::vector<tPair>& readPairs) const {
+    const cResidueLocator locator(ntResidues);
+    text::cLineCursor lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (!IsBlockHeader(line)) continue;
+        while (lines.Next(line) && !IsBlockEnd(line)) {
+            tPair pair;
+            if (!ParsePairLine(line, pair)) continue;
+            pair.first.chain = chainNames.IdText(pair.first.chain);
+            pair.second.chain = chainNames.IdText(pair.second.chain);
+            locator.Locate(pair.first);
+            locator.Locate(pair.second);
+            readPairs.push_back(std::move(pair));
+        }
+    }
+}
+
+}  // namespace zelvanor
