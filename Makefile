@@ -3,18 +3,23 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build tool demo test sanitize fuzz bench clean
+.PHONY: all bootstrap configure configure-tests build tool demo test sanitize fuzz bench clean
 
 all: build
 
 bootstrap:
-	@./scripts/bootstrap
+	@./scripts/bootstrap demo
 
 configure: bootstrap
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The tests, and every header compiled alone (the layer check), in the same build folder.
+configure-tests:
+	@./scripts/bootstrap test
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANOR_TESTS=ON > /dev/null
 
 # The task file names its output folder relative to itself: examples/pairwise/out.
 # The demo needs only the executable, not the tests and benchmarks.
@@ -29,20 +34,26 @@ demo: tool
 		--tsv all-to-all/out/solutions.tsv --svg all-to-all/out/solutions.svg
 	@echo "Wrote examples/all-to-all/out/solutions.tsv (the matrix with names) and solutions.svg (clustered heat map)"
 
-test: build
+test: configure-tests
+	@cmake --build $(BUILD) --target all header_checks -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-sanitize: bootstrap
-	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DZELVANOR_SANITIZE=ON -DZELVANOR_BENCH=OFF > /dev/null
+sanitize:
+	@./scripts/bootstrap test
+	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DZELVANOR_SANITIZE=ON -DZELVANOR_TESTS=ON > /dev/null
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench:
+	@./scripts/bootstrap bench
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANOR_BENCH=ON > /dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	./bench/run_benchmarks.sh $(BUILD)
 
 # Each fuzz target for FUZZ_SECONDS seconds (default 60), built with clang in build-fuzz/.
-fuzz: bootstrap
+fuzz:
+	@./scripts/bootstrap fuzz
 	JOBS=$(JOBS) ./scripts/fuzz
 
 clean:

@@ -3,7 +3,7 @@
 #
 #   bench/all_to_all.sh [build directory or path/to/zelvanor] [repetitions]
 #
-# The thread count is set through the CPU affinity (taskset), which the task scheduler follows
+# The thread count is set through the CPU affinity (taskset), which OpenMP follows
 # when it sizes itself automatically, as the all-to-all task does. Each configuration runs
 # `repetitions` times (default 5); the best "Comparison time" counts, so that other load on
 # the machine disturbs the figures as little as possible. The matrices of all runs must be

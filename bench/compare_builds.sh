@@ -8,8 +8,8 @@
 #   - the all-to-all matrix of the 50 bundled structures (1 thread),
 #   - the average of the ten solutions with 1 and with 2 threads.
 #
-# Needs perf (linux-perf) and GNU time. A zelvanor that works in parallel loads libzelvanor_scheduler.so from its
-# own folder: give the programs where they were built (or copy that file with them).
+# Needs perf (linux-perf) and GNU time. A zelvanor built before parallel loops ran on OpenMP loads
+# libzelvanor_scheduler.so from its own folder: give such a program where it was built.
 #
 # usage: bench/compare_builds.sh <reference zelvanor> <zelvanor to measure> [repetitions]
 set -euo pipefail

@@ -1,10 +1,11 @@
 #include "app/all_to_all_shards.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <exception>
 #include <iostream>
-#include <regex>
+#include <string_view>
 
 #include "app/matrix_outputs.hpp"
 #include "app/run_config.hpp"
@@ -14,6 +15,19 @@
 namespace zelvanor {
 
 namespace {
+
+// One to nine digits, a slash, one to nine digits: "2/3".
+bool ReadShardFraction(std::string_view text, int& index, int& count) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return false;
+    const auto number = [](std::string_view digits, int& value) {
+        if (digits.empty() || digits.size() > 9) return false;
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return true;
+    };
+    return number(text.substr(0, slash), index) && number(text.substr(slash + 1), count);
+}
 
 // "row 4" or "rows 4 to 6", counted from 1 as the printed rows are.
 std::string RowsText(int first, int last) {
@@ -55,12 +69,7 @@ tShardRequest ReadShardRequest(const tOptionMap& options) {
     if (!options.count("t-shard")) return request;
 
     const std::string text = RequiredOption<std::string>(options, "t-shard");
-    std::smatch parts;
-    const bool wellFormed = std::regex_match(text, parts, std::regex(R"(([0-9]{1,9})/([0-9]{1,9}))"));
-    if (wellFormed) {
-        request.index = std::stoi(parts[1]);
-        request.count = std::stoi(parts[2]);
-    }
+    const bool wellFormed = ReadShardFraction(text, request.index, request.count);
     if (!wellFormed || request.index < 1 || request.index > request.count)
         throw cUsageError(
             "the option '--t-shard' takes K/N, the K-th of N shares of the rows with 1 <= K <= N "

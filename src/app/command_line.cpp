@@ -182,10 +182,7 @@ int Dispatch(int argc, const char* const argv[]) {
 }  // namespace
 
 int RunProgram(int argc, const char* const argv[]) {
-    const int status = Dispatch(argc, argv);
-    // The scheduler lets go of its thread limit before the program's exit takes it down.
-    LimitParallelism(0);
-    return status;
+    return Dispatch(argc, argv);
 }
 
 }  // namespace zelvanor

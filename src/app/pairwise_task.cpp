@@ -73,7 +73,7 @@ char ChainLetter(const std::string& chains) { return chains.empty() ? 'X' : chai
 int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStructureLinks>& structures) {
     // Unlike the other tasks, the configuration comes before the task's own options are read,
     // so its warnings come first. One comparison runs on one thread: the thread count is not
-    // applied, so the scheduler is never woken.
+    // applied.
     ReportWarnings(ReadRunConfig(RequiredOption<std::string>(options, "configuration-file")));
 
     const bool extraSuperposition = options.count("p-extra-superposition") > 0;

@@ -187,7 +187,7 @@ std::vector<std::string> ReadRunConfig(const std::string& fileName) {
 void ApplyRunConfig(const std::string& fileName) {
     ReportWarnings(ReadRunConfig(fileName));
     // A non-positive count (the default -1, or an unreadable "Threads:" value 0) leaves the
-    // choice to the scheduler.
+    // choice to OpenMP: one thread per processor the process may run on.
     LimitParallelism(GetRunConfig().threads);
 }
 

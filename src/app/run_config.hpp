@@ -11,7 +11,7 @@ namespace zelvanor {
 
 // Settings that are not comparison parameters: threads and the average builder's switches.
 struct tRunConfig {
-    std::int32_t threads = -1;  // -1: the scheduler's automatic choice
+    std::int32_t threads = -1;  // -1: one thread per processor the process may run on
     bool halfRotation = false;
     tNjAlgorithm njAlgorithm = STANDARD;
     tMeanKind meanKind = MIN;
@@ -31,8 +31,8 @@ tRunConfig& GetRunConfig();
 // used instead.
 std::vector<std::string> ReadRunConfig(const std::string& fileName);
 
-// The flows' first step: reads the file, reports its warnings on standard error and sizes the
-// task scheduler by its thread count.
+// The flows' first step: reads the file, reports its warnings on standard error and limits the
+// parallel loops to its thread count.
 void ApplyRunConfig(const std::string& fileName);
 
 // The process-wide comparison parameters: defaults at start, overridden only by an XML task.

@@ -13,8 +13,6 @@ bool StartTask(const std::string& configurationFile, const std::vector<std::stri
 }
 
 cStructureSet LoadTaskSet(const tSetSource& source, tLoadWording wording) {
-    // The structures load in parallel, and the task's work after them.
-    WarnIfWithoutScheduler();
     cStructureSet set;
     try {
         if (source.xmlEntries != nullptr)

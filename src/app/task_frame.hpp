@@ -21,8 +21,8 @@ namespace zelvanor {
 //   OpenTaskLog   opens its XML log when one is asked for.
 // A new output is one more file in the flow's output step and in the files StartTask prepares.
 
-// Applies the run configuration when one is named (its warnings, the settings, the scheduler's
-// thread count) and makes the folders of the output files ready before any work, so that an
+// Applies the run configuration when one is named (its warnings, the settings, the parallel
+// loops' thread count) and makes the folders of the output files ready before any work, so that an
 // unusable folder fails at once. False, reported on standard error, when a folder cannot be.
 bool StartTask(const std::string& configurationFile, const std::vector<std::string>& outputFiles);
 

@@ -6,10 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <optional>
-
-#include "base/parallel_for.hpp"
-#include "base/scheduler_plugin.hpp"
 
 namespace zelvanor {
 
@@ -48,17 +44,6 @@ bool PrepareOutputFolders(const std::vector<std::string>& files) {
 
 void ReportWarnings(const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) std::cerr << "warning: " << warning << std::endl;
-}
-
-void WarnIfWithoutScheduler() {
-    static bool warned = false;
-    if (warned) return;
-    const std::optional<std::string> problem = SchedulerProblem();
-    if (!problem) return;
-    warned = true;
-    ReportWarnings({"the task scheduler cannot be loaded (" + *problem +
-                    "); the work runs on one thread, with the same results. Keep " + scheduler_plugin::kFileName +
-                    " in the folder of the zelvanor program."});
 }
 
 }  // namespace zelvanor

@@ -28,10 +28,6 @@ bool PrepareOutputFolders(const std::vector<std::string>& files);
 // standard output, the files written or the exit status.
 void ReportWarnings(const std::vector<std::string>& warnings);
 
-// Loads the task scheduler, which a task that works in parallel needs, and warns once if it
-// cannot be loaded: the work then runs on one thread.
-void WarnIfWithoutScheduler();
-
 // A task needed an option that is absent or of the wrong type.
 class cUsageError : public std::runtime_error {
 public:

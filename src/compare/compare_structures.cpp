@@ -4,7 +4,6 @@
 #include <cmath>
 #include <tuple>
 
-#include <boost/date_time/posix_time/posix_time.hpp>
 
 #include "compare/finish_comparison.hpp"
 #include "compare/gssu_match.hpp"
@@ -124,12 +123,12 @@ tPairResultMatrix MakeMatrix(int nA, int nB) {
 tSuperpositionResult CompareStructures(const cRNAStructure& first, const cRNAStructure& second,
                                        const tDravexParameters& parameters,
                                        bool extraSuperposition) {
-    const tTimestamp start = boost::posix_time::microsec_clock::local_time();
+    const tTimestamp start = std::chrono::system_clock::now();
     tPairResultMatrix matrix = MakeMatrix(static_cast<int>(first.gssus.size()), static_cast<int>(second.gssus.size()));
     tSuperpositionResult result = SearchChains(first, second, parameters, matrix, nullptr);
     if (result.score != kNoScore && extraSuperposition) RefitOverMutualNeighbours(first, second, result);
     result.startTime = start;
-    result.endTime = boost::posix_time::microsec_clock::local_time();
+    result.endTime = std::chrono::system_clock::now();
     return result;
 }
 

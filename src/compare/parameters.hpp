@@ -1,12 +1,12 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "base/geometry.hpp"
 #include "model/rna_structure.hpp"
@@ -39,7 +39,8 @@ struct tNearestNeighbour {
     bool operator==(const tNearestNeighbour&) const = default;
 };
 
-using tTimestamp = boost::posix_time::ptime;  // default-constructed: not-a-date-time
+// A moment of the system clock; empty: never taken.
+using tTimestamp = std::optional<std::chrono::system_clock::time_point>;
 
 // One pair of the three nucleotide pairs whose fit placed the second structure: where each is
 // in its structure. Places only: a result matrix holds one result per GSSU pair.

@@ -1,7 +1,9 @@
 #include "report/result_xml.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -36,12 +38,29 @@ std::string Number(double value) {
     return out.str();
 }
 
-std::string DateText(const tTimestamp& t) { return boost::gregorian::to_iso_extended_string(t.date()); }
+// The local date and time of a moment to the microsecond; not-a-date-time when it was never taken.
+boost::posix_time::ptime LocalTime(const tTimestamp& t) {
+    if (!t) return {};
+    using namespace std::chrono;
+    const auto sinceEpoch = t->time_since_epoch();
+    const auto whole = floor<seconds>(sinceEpoch);
+    const std::time_t clock = whole.count();
+    std::tm local{};
+    localtime_r(&clock, &local);
+    const auto fraction = duration_cast<microseconds>(sinceEpoch - whole).count();
+    return {boost::gregorian::date(static_cast<unsigned short>(local.tm_year + 1900),
+                                   static_cast<unsigned short>(local.tm_mon + 1),
+                                   static_cast<unsigned short>(local.tm_mday)),
+            boost::posix_time::hours(local.tm_hour) + boost::posix_time::minutes(local.tm_min) +
+                boost::posix_time::seconds(local.tm_sec) + boost::posix_time::microseconds(fraction)};
+}
 
-std::string TimeText(const tTimestamp& t) { return boost::posix_time::to_simple_string(t.time_of_day()); }
+std::string DateText(const tTimestamp& t) { return boost::gregorian::to_iso_extended_string(LocalTime(t).date()); }
+
+std::string TimeText(const tTimestamp& t) { return boost::posix_time::to_simple_string(LocalTime(t).time_of_day()); }
 
 std::string DurationText(const tTimestamp& start, const tTimestamp& end) {
-    return boost::posix_time::to_simple_string(end - start);
+    return boost::posix_time::to_simple_string(LocalTime(end) - LocalTime(start));
 }
 
 // How the log names the chains of one structure: all by the override when there is one (the

@@ -1,8 +1,8 @@
+#include "base/parallel_for.hpp"
 #include "app/align_task.hpp"
 
 #include <gtest/gtest.h>
 #include <rapidxml.hpp>
-#include <tbb/info.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -127,7 +127,7 @@ TEST_F(AlignToRp21, AlignsTheTenSolutionsInInputOrder) {
 // The dataset is compared with the average in parallel: one and two threads give the same
 // lines and the same log. The thread count is a limit, so the second run needs two cores.
 TEST_F(AlignToRp21, SameResultsAtOneAndAtTwoThreads) {
-    if (tbb::info::default_concurrency() < 2) GTEST_SKIP() << "a single core runs nothing in parallel";
+    if (ParallelismLimit() < 2) GTEST_SKIP() << "a single core runs nothing in parallel";
     const fs::path list = WriteExampleList(Dir() / "three.txt", {{"puzzles/rp01/1_solution_0_rpr.pdb", "puzzles/rp01/1_solution_0_rpr.out", "AB"},
                                                          {"puzzles/rp21/21_solution_2_rpr.pdb", "puzzles/rp21/21_solution_2_rpr.out", "A"},
                                                          {"puzzles/rp21/21_3dRNA_1_rpr.pdb", "puzzles/rp21/21_3dRNA_1_rpr.out", "A"}});

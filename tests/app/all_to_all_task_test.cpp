@@ -1,3 +1,4 @@
+#include "base/parallel_for.hpp"
 #include "app/all_to_all_task.hpp"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <tbb/info.h>
 
 #include "../support/golden_pairs.hpp"
 #include "../support/run_zelvanor.hpp"
@@ -174,12 +174,12 @@ std::string MatrixRows(const std::string& out) {
 // The cells are computed in parallel; the text must be the one of a single-threaded run.
 TEST(AllToAll, OneThreadAndAllThreadsPrintTheSameMatrix) {
     if (std::system("taskset -c 0 true >/dev/null 2>&1") != 0) GTEST_SKIP() << "taskset is not available";
-    if (tbb::info::default_concurrency() < 2) GTEST_SKIP() << "a single core runs nothing in parallel";
+    if (ParallelismLimit() < 2) GTEST_SKIP() << "a single core runs nothing in parallel";
     const cScratchDir dir;
     const auto list = WriteExampleList(dir / "list.txt", {kThree[0], kThree[1], kThree[2], kThree[0]});
     const std::string arguments = "-t --t-input-file '" + list.string() + "'";
     const tRun all = RunZelvanor(arguments, dir.Path());
-    // The scheduler sizes itself from the CPUs the process may use.
+    // OpenMP sizes itself from the CPUs the process may use.
     const std::string command = std::string("taskset -c 0 '") + ZELVANOR_EXECUTABLE + "' " + arguments;
     const auto out = dir / "threads_one.out";
     const int status = std::system((command + " >'" + out.string() + "' 2>/dev/null").c_str());
@@ -188,35 +188,6 @@ TEST(AllToAll, OneThreadAndAllThreadsPrintTheSameMatrix) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(std::count(one.begin(), one.end(), ';'), 16);
     EXPECT_EQ(MatrixRows(all.out), MatrixRows(one));
-}
-
-// A program copied without the scheduler plugin, or next to a file that is not one, still
-// computes the matrix, on one thread, and says why and what to do.
-TEST(AllToAll, WithoutTheSchedulerWarnsAndPrintsTheSameMatrix) {
-    const cScratchDir dir;
-    const tRun usual = RunOnList("-t", kThree, dir);
-    ASSERT_EQ(usual.status, 0) << usual.err;
-    const std::string tail =
-        "); the work runs on one thread, with the same results. Keep libzelvanor_scheduler.so in the folder of the "
-        "zelvanor program.\n";
-    const std::filesystem::path alone = dir / "alone";
-    std::filesystem::create_directories(alone);
-    std::filesystem::copy_file(ZELVANOR_EXECUTABLE, alone / "zelvanor");
-    const std::string run = "'" + (alone / "zelvanor").string() + "' -t --t-input-file '" + (dir / "list.txt").string() + "'";
-
-    const tRun missing = testing_support::RunShell("cd '" + dir.Path().string() + "' && " + run, dir.Path());
-    ASSERT_EQ(missing.status, 0) << missing.err;
-    EXPECT_EQ(missing.err, "warning: the task scheduler cannot be loaded (libzelvanor_scheduler.so is not in the "
-                           "program's folder " + alone.string() + tail);
-    EXPECT_EQ(MatrixRows(missing.out), MatrixRows(usual.out));
-
-    std::ofstream(alone / "libzelvanor_scheduler.so") << "not a shared library\n";
-    const tRun broken = testing_support::RunShell("cd '" + dir.Path().string() + "' && " + run, dir.Path());
-    ASSERT_EQ(broken.status, 0) << broken.err;
-    EXPECT_EQ(broken.err.rfind("warning: the task scheduler cannot be loaded (" + (alone / "libzelvanor_scheduler.so").string(), 0), 0u)
-        << broken.err;
-    EXPECT_TRUE(broken.err.ends_with(tail)) << broken.err;
-    EXPECT_EQ(MatrixRows(broken.out), MatrixRows(usual.out));
 }
 
 TEST(AllToAll, OneStructureGivesOneRow) {

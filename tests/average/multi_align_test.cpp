@@ -1,3 +1,4 @@
+#include "base/parallel_for.hpp"
 #include "average/multi_align.hpp"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 #include <tuple>
 #include <sstream>
 
-#include <tbb/global_control.h>
-#include <tbb/task_arena.h>
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -400,15 +399,13 @@ INSTANTIATE_TEST_SUITE_P(LargerLists, GoldenAverage,
                                             ::testing::Values("STANDARD", "RECALC", "ALL")),
                          GoldenName);
 
-// Runs work with exactly the given number of scheduler slots, whatever the machine's cores.
+// Runs work with exactly the given number of threads, whatever the machine's cores.
 template <class Work>
 void AtThreads(int threads, Work&& work) {
-    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(threads));
-    tbb::task_arena arena(threads);
-    arena.execute([&] {
-        ASSERT_EQ(tbb::this_task_arena::max_concurrency(), threads);
-        work();
-    });
+    LimitParallelism(threads);
+    ASSERT_EQ(ParallelismLimit(), threads);
+    work();
+    LimitParallelism(0);
 }
 
 // The distance matrix cells, the merges (their score and GSSU loops, as far as a merge has

@@ -16,9 +16,21 @@
 namespace zelvanor {
 namespace {
 
-// The test program finds the scheduler plugin in the build folder above its own: otherwise every
-// parallel loop of the tests would run on one thread and prove nothing about parallel runs.
-TEST(ParallelFor, TheTestProgramLoadsTheScheduler) { EXPECT_EQ(SchedulerProblem(), std::nullopt); }
+// With two threads allowed, two iterations run at once: each waits for the other to start, which
+// a loop run on one thread never lets happen (it gives up after five seconds).
+TEST(ParallelFor, TwoThreadsRunTwoIterationsAtOnce) {
+    LimitParallelism(2);
+    std::atomic<int> started{0};
+    std::atomic<int> metTheOther{0};
+    ParallelFor(0, 2, [&](std::size_t) {
+        started.fetch_add(1);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (started.load() < 2 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+        if (started.load() == 2) metTheOther.fetch_add(1);
+    });
+    LimitParallelism(0);
+    EXPECT_EQ(metTheOther.load(), 2);
+}
 
 TEST(ParallelFor, RunsEveryIndexOfTheRangeOnce) {
     for (const auto& [first, last] : std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}, {5, 5}, {0, 1}, {3, 1003}}) {

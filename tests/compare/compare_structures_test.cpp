@@ -40,8 +40,8 @@ TEST(CompareStructures, OneGssuEachGivesTwiceThePairScore) {
     EXPECT_EQ(r.rotation, pair.rotation);
     EXPECT_EQ(r.translation, pair.translation);
     EXPECT_EQ(r.triplet, pair.triplet);
-    EXPECT_FALSE(r.startTime.is_not_a_date_time());
-    EXPECT_FALSE(r.endTime.is_not_a_date_time());
+    EXPECT_TRUE(r.startTime.has_value());
+    EXPECT_TRUE(r.endTime.has_value());
     EXPECT_LE(r.startTime, r.endTime);
     // The placement pairs nucleotides in both directions (11 and 11 of them).
     const tNearestNeighbourSets nearest = NearestNeighbourSets(first, second, r);
@@ -68,7 +68,7 @@ TEST(CompareStructures, DiagonalChainOfEqualRotationsScoresPointNinetyFiveOfTheS
     EXPECT_EQ(run.result.score, r.score);
     EXPECT_EQ(run.result.alignedGssus, r.alignedGssus);
     EXPECT_EQ(run.chainPairs, (tPairs{{0, 0}, {1, 1}}));
-    EXPECT_TRUE(run.result.startTime.is_not_a_date_time());
+    EXPECT_FALSE(run.result.startTime.has_value());
 }
 
 TEST(CompareStructures, AntiDiagonalPassAppendsToTheDiagonalPass) {

@@ -71,8 +71,8 @@ TEST(SuperpositionResult, StartsEmptyWithTheNoResultScore) {
         EXPECT_EQ(pair.first.residueIndex, -1);
         EXPECT_EQ(pair.second.chainIndex, -1);
     }
-    EXPECT_TRUE(result.startTime.is_not_a_date_time());
-    EXPECT_TRUE(result.endTime.is_not_a_date_time());
+    EXPECT_FALSE(result.startTime.has_value());
+    EXPECT_FALSE(result.endTime.has_value());
 
     tSuperpositionResult copy = result;
     copy.alignedGssus.emplace_back(1, 2);

@@ -1,14 +1,15 @@
 #include "report/result_xml.hpp"
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -234,13 +235,21 @@ TEST(ResultXmlGssus, StemListsSkipAbsentEndsAndRunInOppositeDirections) {
 }
 
 TEST(ResultXmlTimes, DatesTimesAndRunTimeUseTheDateTimeForms) {
-    using namespace boost::posix_time;
-    using boost::gregorian::date;
+    using namespace std::chrono;
     struct tCase {
         tTimestamp start, end;
         const char *startDate, *endDate, *startTime, *endTime, *runTime;
     };
-    const tTimestamp t0(date(2024, 3, 5), hours(7) + minutes(8) + seconds(9));
+    // 2024-03-05 07:08:09 in the local time the log writes.
+    std::tm local{};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 5;
+    local.tm_hour = 7;
+    local.tm_min = 8;
+    local.tm_sec = 9;
+    local.tm_isdst = -1;
+    const system_clock::time_point t0 = system_clock::from_time_t(std::mktime(&local));
     const tCase cases[] = {
         {tTimestamp(), tTimestamp(), "not-a-date-time", "not-a-date-time", "not-a-date-time", "not-a-date-time",
          "not-a-date-time"},
