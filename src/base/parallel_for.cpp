@@ -6,6 +6,8 @@
 
 #ifdef _OPENMP
 #include <omp.h>
+
+#include <cstdlib>
 #endif
 
 namespace zelvanor {
@@ -13,6 +15,16 @@ namespace zelvanor {
 namespace {
 
 std::atomic<int> gLimit{0};
+
+#ifdef _OPENMP
+// OpenMP's threads keep spinning for a while after each loop by default. The builders run many
+// short loops one after another, and on a machine shared with other jobs the spinning threads
+// take the processors the work needs (the average of the ten solutions cost twice the CPU time on
+// two threads, and ran slower than on one). Waiting threads sleep instead, unless the user chose
+// otherwise. This must run before the OpenMP run time reads its settings, itself at start-up: the
+// run time is linked into the program, and a constructor of this priority runs before its own.
+__attribute__((constructor(101))) void PreferSleepingThreads() { setenv("OMP_WAIT_POLICY", "passive", 0); }
+#endif
 
 }  // namespace
 
