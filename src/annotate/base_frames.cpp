@@ -16,6 +16,11 @@ namespace {
 // A residue whose ring atoms fit the ideal ring this closely is a nucleotide.
 constexpr double kNucleotideRmsCutoff = 0.2618;
 
+// No nucleotide has this many atoms, hydrogens and modifications included (the largest
+// modified ones have about a hundred). A residue with more is not taken as one: the pair
+// tests' work grows with the product of two residues' atoms.
+constexpr std::size_t kMaxNucleotideAtoms = 500;
+
 enum class tRingKind { None, Pyrimidine, Purine };
 
 // Rms of the fit of the residue's ring atoms among the first `ringSize` names onto the ideal
@@ -130,6 +135,7 @@ std::vector<tBaseFrame> FitBaseFrames(std::vector<tAnnotationResidue>& residues)
     std::vector<tBaseFrame> bases;
     for (std::size_t r = 0; r < residues.size(); ++r) {
         tAnnotationResidue& residue = residues[r];
+        if (residue.atoms.size() > kMaxNucleotideAtoms) continue;
         const tRingKind kind = RingKind(residue);
         if (kind == tRingKind::None) continue;
         tBaseFrame base;

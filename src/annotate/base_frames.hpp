@@ -28,7 +28,8 @@ struct tBaseFrame {
 };
 
 // Recognises the nucleotides (ring fit to an ideal purine ring), names their bases and fits
-// their frames, in residue order. Renames a thymine's C7 to C5M, hence the non-const residues.
+// their frames, in residue order; a residue of more than 500 atoms is not a nucleotide.
+// Renames a thymine's C7 to C5M, hence the non-const residues.
 // A base whose glycosidic atom cannot be found throws cMessageError.
 std::vector<tBaseFrame> FitBaseFrames(std::vector<tAnnotationResidue>& residues);
 

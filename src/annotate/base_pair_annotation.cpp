@@ -10,6 +10,7 @@
 #include "annotate/base_frames.hpp"
 #include "annotate/helix_order.hpp"
 #include "base/message_error.hpp"
+#include "base/point_grid.hpp"
 #include "annotate/pair_classification.hpp"
 #include "annotate/pair_test.hpp"
 #include "base/text_fields.hpp"
@@ -21,14 +22,31 @@ namespace {
 
 // The pair tests a base needs: those with every base whose origin is near enough to pair.
 class cPairCandidates {
+    static constexpr double kCellEdge = cPairTester::kMaxOriginDistance + 1.0;
+
 public:
     cPairCandidates(const std::vector<tBaseFrame>& bases, const cPairTester& tester) : candidates_(bases.size()) {
-        const double limit = cPairTester::kMaxOriginDistance;
+        std::vector<t3DCoords> origins;
+        origins.reserve(bases.size());
+        for (const tBaseFrame& base : bases) origins.push_back(base.origin);
+        // Only the bases in the cells around a base's own can be near enough; a plain scan of all
+        // of them stays for coordinates a grid cannot hold (a NaN origin is near every base).
+        const bool gridded = cPointGrid::Fits(origins);
+        const cPointGrid grid(gridded ? origins : std::vector<t3DCoords>(), kCellEdge);
+        std::vector<int> near;
         for (std::size_t i = 0; i < bases.size(); ++i) {
-            for (std::size_t j = 0; j < bases.size(); ++j) {
-                if (i == j || Distance(bases[i].origin, bases[j].origin) > limit) continue;
-                const tPairCheck check = tester.Test(static_cast<int>(i), static_cast<int>(j));
-                if (check.isPair) candidates_[i].push_back({static_cast<int>(j), check});
+            near.clear();
+            if (gridded) {
+                grid.Near(origins[i], near);
+                std::sort(near.begin(), near.end());  // the tests in base order, as the scores tie
+            } else {
+                for (std::size_t j = 0; j < bases.size(); ++j) near.push_back(static_cast<int>(j));
+            }
+            for (const int j : near) {
+                if (j == static_cast<int>(i) || Distance(origins[i], origins[j]) > cPairTester::kMaxOriginDistance)
+                    continue;
+                const tPairCheck check = tester.Test(static_cast<int>(i), j);
+                if (check.isPair) candidates_[i].push_back({j, check});
             }
         }
     }

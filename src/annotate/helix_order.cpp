@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
+#include "base/point_grid.hpp"
 #include "base/vector_math.hpp"
 
 namespace zelvanor {
@@ -14,6 +16,10 @@ namespace {
 constexpr double kHelixBreak = 7.8;
 constexpr double kLinkDistance = 2.5;
 constexpr std::size_t kNeighbourCount = 8;
+// The neighbours of a pair that can decide its context: those within kHelixBreak, and the
+// second nearest for the continuation test, which needs it within kHelixBreak of the nearest.
+// Farther ones play no part; the margin covers rounding.
+constexpr double kContextReach = 2.0 * kHelixBreak + 1.0;
 
 enum class tContextKind { Unknown, Isolated, Terminal, Middle };
 
@@ -34,6 +40,10 @@ public:
     cHelixBuilder(const std::vector<tFoundPair>& pairs, const std::vector<tBaseLinkAtoms>& links)
         : pairs_(pairs), links_(links), contexts_(pairs.size()) {
         result_.swapped.assign(pairs.size(), false);
+        for (const tFoundPair& pair : pairs) origins_.push_back(pair.origin);
+        // A plain scan of all pairs stays for coordinates a grid cannot hold.
+        gridded_ = cPointGrid::Fits(origins_);
+        if (gridded_) grid_.emplace(origins_, kContextReach + 1.0);
     }
 
     tPairOrder Build() {
@@ -77,9 +87,17 @@ private:
         if (count < 3) return;
         const t3DCoords& origin = pairs_[i].origin;
         std::vector<std::pair<double, int>> byDistance;
-        byDistance.reserve(count - 1);
-        for (int j = 0; j < count; ++j)
-            if (j != i) byDistance.emplace_back(Distance(origin, pairs_[j].origin), j);
+        near_.clear();
+        if (gridded_) {
+            grid_->Near(origin, near_);
+        } else {
+            for (int j = 0; j < count; ++j) near_.push_back(j);
+        }
+        for (const int j : near_) {
+            if (j == i) continue;
+            const double d = Distance(origin, pairs_[j].origin);
+            if (!gridded_ || d <= kContextReach) byDistance.emplace_back(d, j);
+        }
         const std::size_t kept = std::min(kNeighbourCount, byDistance.size());
         std::partial_sort(byDistance.begin(), byDistance.begin() + kept, byDistance.end());
         byDistance.resize(kept);
@@ -88,7 +106,7 @@ private:
         const auto within = [&](std::size_t k) { return byDistance[k].first <= kHelixBreak; };
 
         tContext& context = contexts_[i];
-        if (!within(0)) {
+        if (byDistance.empty() || !within(0)) {
             context.kind = tContextKind::Isolated;
             ends_.push_back({i});
             return;
@@ -110,10 +128,10 @@ private:
             }
         }
         context = {tContextKind::Terminal, nearest[0], -1};
-        const int n1 = nearest[0], n2 = nearest[1];
+        const int n1 = nearest[0], n2 = nearest.size() >= 2 ? nearest[1] : -1;
         const t3DCoords& o1 = pairs_[n1].origin;
-        const t3DCoords& o2 = pairs_[n2].origin;
-        if (Dot(normal, origin - o1) * Dot(normal, o2 - o1) < 0.0 && Distance(o2, o1) <= kHelixBreak) {
+        if (n2 >= 0 && Dot(normal, origin - o1) * Dot(normal, pairs_[n2].origin - o1) < 0.0 &&
+            Distance(pairs_[n2].origin, o1) <= kHelixBreak) {
             context.second = n2;
             ends_.push_back({i, n1, n2});
         } else {
@@ -352,6 +370,10 @@ private:
     }
 
     const std::vector<tFoundPair>& pairs_;
+    std::vector<t3DCoords> origins_;
+    bool gridded_ = false;
+    std::optional<cPointGrid> grid_;
+    std::vector<int> near_;  // scratch of FindContext
     const std::vector<tBaseLinkAtoms>& links_;
     std::vector<tContext> contexts_;
     std::vector<std::vector<int>> ends_;

@@ -1,6 +1,10 @@
 #include "annotate/hydrogen_bonds.hpp"
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <numeric>
+#include <queue>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -77,6 +81,90 @@ bool IsGood(const tHydrogenBond& bond, double distance) {
     return bond.donorAcceptor && distance >= 2.5 && distance <= 3.5;
 }
 
+// The O/N atoms of a residue, in atom order.
+std::vector<int> OxygenAndNitrogenAtoms(const tAnnotationResidue& residue) {
+    std::vector<int> atoms;
+    for (std::size_t a = 0; a < residue.atoms.size(); ++a)
+        if (IsOxygenOrNitrogen(residue.atoms[a])) atoms.push_back(static_cast<int>(a));
+    return atoms;
+}
+
+// One atom's contacts, shortest first, as positions in a list shared by all atoms of a residue;
+// `next` passes over the contacts already given up.
+struct tAtomContacts {
+    int next = 0;
+    int end = 0;
+};
+
+// The contacts grouped by the atom they have on one side (`first` or `second`), each atom's
+// group in the order of `byDistance`.
+std::vector<tAtomContacts> GroupByAtom(const std::vector<tHydrogenBond>& contacts, const std::vector<int>& byDistance,
+                                       std::size_t atomCount, int tHydrogenBond::*side, std::vector<int>& list) {
+    std::vector<tAtomContacts> groups(atomCount);
+    for (const tHydrogenBond& contact : contacts) ++groups[contact.*side].end;
+    int start = 0;
+    for (tAtomContacts& group : groups) {
+        group.next = start;
+        start += group.end;
+        group.end = group.next;
+    }
+    list.resize(contacts.size());
+    for (int c : byDistance) list[groups[contacts[c].*side].end++] = c;
+    return groups;
+}
+
+// Mutual shortest distance: a contact is chosen when it is the shortest of the remaining ones
+// at both of its atoms (the earliest of equally short ones), and the contacts of its two atoms
+// are then given up; of the contacts so placed the earliest is always chosen first. Sorted
+// once, each atom's contacts are passed over once, so the work grows with the number of
+// contacts times its logarithm (a scan restarted after each choice grew with its cube).
+std::vector<tHydrogenBond> MutualShortestContacts(const std::vector<tHydrogenBond>& contacts, std::size_t atomCount1,
+                                                  std::size_t atomCount2) {
+    std::vector<int> byDistance(contacts.size());
+    std::iota(byDistance.begin(), byDistance.end(), 0);
+    std::sort(byDistance.begin(), byDistance.end(), [&](int a, int b) {
+        return contacts[a].distance < contacts[b].distance || (contacts[a].distance == contacts[b].distance && a < b);
+    });
+    std::vector<int> list1, list2;
+    std::vector<tAtomContacts> atoms1 = GroupByAtom(contacts, byDistance, atomCount1, &tHydrogenBond::first, list1);
+    std::vector<tAtomContacts> atoms2 = GroupByAtom(contacts, byDistance, atomCount2, &tHydrogenBond::second, list2);
+    std::vector<bool> givenUp(contacts.size(), false);
+    const auto shortest = [&](tAtomContacts& atom, const std::vector<int>& list) {
+        while (atom.next < atom.end && givenUp[list[atom.next]]) ++atom.next;
+        return atom.next < atom.end ? list[atom.next] : -1;
+    };
+    const auto shortestAtBoth = [&](int c) {
+        return c >= 0 && shortest(atoms1[contacts[c].first], list1) == c &&
+               shortest(atoms2[contacts[c].second], list2) == c;
+    };
+
+    std::priority_queue<int, std::vector<int>, std::greater<int>> ready;  // earliest contact on top
+    for (tAtomContacts& atom : atoms1) {
+        const int c = shortest(atom, list1);
+        if (shortestAtBoth(c)) ready.push(c);
+    }
+    std::vector<tHydrogenBond> chosen;
+    while (!ready.empty()) {
+        const int c = ready.top();
+        ready.pop();
+        if (givenUp[c]) continue;  // placed twice, chosen already
+        chosen.push_back(contacts[c]);
+        const tAtomContacts at1 = atoms1[contacts[c].first], at2 = atoms2[contacts[c].second];
+        for (int k = at1.next; k < at1.end; ++k) givenUp[list1[k]] = true;
+        for (int k = at2.next; k < at2.end; ++k) givenUp[list2[k]] = true;
+        // Only the atoms across from the two lose contacts, so only their shortest can change.
+        for (int k = at1.next; k < at1.end; ++k) {
+            const int next = shortest(atoms2[contacts[list1[k]].second], list2);
+            if (shortestAtBoth(next)) ready.push(next);
+        }
+        for (int k = at2.next; k < at2.end; ++k) {
+            const int next = shortest(atoms1[contacts[list2[k]].first], list1);
+            if (shortestAtBoth(next)) ready.push(next);
+        }
+    }
+    return chosen;
+}
+
 }  // namespace
 
 bool BothBackboneOrN7(std::string_view name1, std::string_view name2) {
@@ -85,48 +173,19 @@ bool BothBackboneOrN7(std::string_view name1, std::string_view name2) {
 
 std::vector<tHydrogenBond> FindHydrogenBonds(const tAnnotationResidue& residue1, char letter1,
                                              const tAnnotationResidue& residue2, char letter2) {
-    std::vector<tHydrogenBond> candidates;
-    for (std::size_t m = 0; m < residue1.atoms.size(); ++m) {
+    const std::vector<int> polar1 = OxygenAndNitrogenAtoms(residue1), polar2 = OxygenAndNitrogenAtoms(residue2);
+    std::vector<tHydrogenBond> contacts;  // in atom order, which breaks ties of distance
+    for (int m : polar1) {
         const tAnnotationAtom& a = residue1.atoms[m];
-        if (!IsOxygenOrNitrogen(a)) continue;
-        for (std::size_t n = 0; n < residue2.atoms.size(); ++n) {
+        for (int n : polar2) {
             const tAnnotationAtom& b = residue2.atoms[n];
-            if (!IsOxygenOrNitrogen(b) || BothBackboneOrN7(a.name, b.name)) continue;
+            if (BothBackboneOrN7(a.name, b.name)) continue;
             const double d = Distance(a.position, b.position);
-            if (d <= kBondLimit) candidates.push_back({static_cast<int>(m), static_cast<int>(n), d, false});
+            if (d <= kBondLimit) contacts.push_back({m, n, d, false});
         }
     }
-
-    // Mutual shortest distance: a candidate is chosen when it is the shortest among the
-    // unmatched ones at both of its atoms; the scan restarts after every choice.
-    std::vector<bool> matched(candidates.size(), false);
-    std::vector<tHydrogenBond> chosen;
-    for (bool found = true; found;) {
-        found = false;
-        for (std::size_t c = 0; c < candidates.size() && !found; ++c) {
-            if (matched[c]) continue;
-            // The earliest of equally short candidates wins at each atom.
-            std::size_t bestFirst = c, bestSecond = c;
-            double shortestFirst = kBondLimit + 1.0, shortestSecond = kBondLimit + 1.0;
-            for (std::size_t k = 0; k < candidates.size(); ++k) {
-                if (matched[k]) continue;
-                if (candidates[k].first == candidates[c].first && candidates[k].distance < shortestFirst) {
-                    shortestFirst = candidates[k].distance;
-                    bestFirst = k;
-                }
-                if (candidates[k].second == candidates[c].second && candidates[k].distance < shortestSecond) {
-                    shortestSecond = candidates[k].distance;
-                    bestSecond = k;
-                }
-            }
-            if (bestFirst != bestSecond) continue;
-            const tHydrogenBond& bond = candidates[bestFirst];
-            chosen.push_back(bond);
-            for (std::size_t k = 0; k < candidates.size(); ++k)
-                if (candidates[k].first == bond.first || candidates[k].second == bond.second) matched[k] = true;
-            found = true;
-        }
-    }
+    std::vector<tHydrogenBond> chosen =
+        MutualShortestContacts(contacts, residue1.atoms.size(), residue2.atoms.size());
 
     const char upper1 = text::Upper(letter1), upper2 = text::Upper(letter2);
     bool anyGood = false;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +97,80 @@ TEST(HydrogenBondBonus, CountsGoodBondsAtTwoDecimals) {
         two.atoms = c.atoms2;
         EXPECT_EQ(HydrogenBondBonus(FindHydrogenBonds(one, c.letter1, two, c.letter2)), c.bonus) << c.what;
     }
+}
+
+// The matching as first written: every contact within 4 A, then a scan in contact order that
+// takes a contact when it is the shortest remaining at both of its atoms (the earliest of equal
+// ones) and starts again after each choice. Slow, but plainly the rule.
+std::vector<std::pair<int, int>> RestartedScanBonds(const tAnnotationResidue& one, const tAnnotationResidue& two) {
+    struct tContact {
+        int first, second;
+        double distance;
+    };
+    const auto polar = [](const tAnnotationAtom& atom) { return atom.element == "O" || atom.element == "N"; };
+    std::vector<tContact> contacts;
+    for (std::size_t m = 0; m < one.atoms.size(); ++m)
+        for (std::size_t n = 0; n < two.atoms.size(); ++n) {
+            const double d = Distance(one.atoms[m].position, two.atoms[n].position);
+            if (polar(one.atoms[m]) && polar(two.atoms[n]) && !BothBackboneOrN7(one.atoms[m].name, two.atoms[n].name) &&
+                d <= 4.0)
+                contacts.push_back({static_cast<int>(m), static_cast<int>(n), d});
+        }
+    std::vector<bool> gone(contacts.size(), false);
+    std::vector<std::pair<int, int>> chosen;
+    for (bool found = true; found;) {
+        found = false;
+        for (std::size_t c = 0; c < contacts.size() && !found; ++c) {
+            if (gone[c]) continue;
+            std::size_t atFirst = c, atSecond = c;
+            double shortestFirst = 5.0, shortestSecond = 5.0;
+            for (std::size_t k = 0; k < contacts.size(); ++k) {
+                if (gone[k]) continue;
+                if (contacts[k].first == contacts[c].first && contacts[k].distance < shortestFirst) {
+                    shortestFirst = contacts[k].distance;
+                    atFirst = k;
+                }
+                if (contacts[k].second == contacts[c].second && contacts[k].distance < shortestSecond) {
+                    shortestSecond = contacts[k].distance;
+                    atSecond = k;
+                }
+            }
+            if (atFirst != atSecond) continue;
+            chosen.emplace_back(contacts[c].first, contacts[c].second);
+            for (std::size_t k = 0; k < contacts.size(); ++k)
+                if (contacts[k].first == contacts[c].first || contacts[k].second == contacts[c].second) gone[k] = true;
+            found = true;
+        }
+    }
+    return chosen;
+}
+
+// Random residues on a coarse grid, so that many contacts are equally long: the bonds found,
+// and their order, are those of the restarted scan. Residue letters outside ACGITU give no
+// good bond, so no long bond is dropped and every chosen contact is returned.
+TEST(HydrogenBonds, SameBondsInTheSameOrderAsTheRestartedScan) {
+    const std::vector<std::string> names{" O2 ", " N3 ", " O1P", " O2'", " N7 ", " O4'", " N1 ", " C2 "};
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> grid(0, 6), pick(0, static_cast<int>(names.size()) - 1), size(0, 14);
+    const auto residue = [&](double offset) {
+        tAnnotationResidue r;
+        const int count = size(random);
+        for (int a = 0; a < count; ++a) {
+            tAnnotationAtom atom = Atom(names[pick(random)], offset + 0.5 * grid(random), 0.5 * grid(random));
+            atom.position.z = 0.5 * grid(random);
+            r.atoms.push_back(atom);
+        }
+        return r;
+    };
+    int bonds = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const tAnnotationResidue one = residue(0.0), two = residue(1.5);
+        std::vector<std::pair<int, int>> found;
+        for (const tHydrogenBond& bond : FindHydrogenBonds(one, 'X', two, 'X')) found.emplace_back(bond.first, bond.second);
+        ASSERT_EQ(found, RestartedScanBonds(one, two)) << "trial " << trial;
+        bonds += static_cast<int>(found.size());
+    }
+    EXPECT_GT(bonds, 1000);  // the cases are not empty
 }
 
 // ---- overlap of the base outlines ----
@@ -206,6 +282,21 @@ TEST(AwkwardInput, IncompleteBases) {
     // Two ring atoms are not a base.
     c.skipped = {" N3 ", " C4 ", " C5 ", " C6 "};
     EXPECT_TRUE(PairLines(BaseLines(g) + BaseLines(c)).empty());
+}
+
+// No nucleotide has more than 500 atoms: a guanine padded with hydrogens far from everything
+// still pairs at 500 atoms and is no longer a base at 501.
+TEST(AwkwardInput, AResidueOfMoreThanFiveHundredAtomsIsNotANucleotide) {
+    const tPlacedBase g = Base('G', 'A', 1);
+    const std::string partner = BaseLines(WatsonCrickPartner(g, 'C', 'B', 10));
+    const auto padded = [&](std::size_t atoms) {
+        std::string text = BaseLines(g);
+        for (std::size_t k = StandardAtomNames('G').size(); k < atoms; ++k)
+            text += AtomLine({" H  ", "G", 'A', "1", 100.0 + static_cast<double>(k), 0, 0, ' ', ' ', "ATOM", "H"}) + "\n";
+        return text + partner;
+    };
+    EXPECT_EQ(PairLines(padded(500)).size(), 1u);
+    EXPECT_TRUE(PairLines(padded(501)).empty());
 }
 
 TEST(AwkwardInput, AlternateLocationsBeyondAAreSkipped) {
