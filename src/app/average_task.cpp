@@ -176,6 +176,7 @@ MAResult BuildAverage(const cStructureSet& set, const tExtraOutputs& extra) {
 void WriteAverageFiles(const tAverageRequest& request, const tOptionMap& options,
                        const std::vector<tStructureLinks>& structures, const cStructureSet& set,
                        const MAResult& result) {
+    RequireConsistentAverage(result, request.averageFile);
     StoreAverage(result, request.averageFile);
     const tAverageOutputs package = WriteViewingPackage(set, result, request.directory, request.prefix);
     const double jsonThreshold = options.count("a-align-threshold") ? AlignThreshold(options) : 0.0;

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <boost/algorithm/string/case_conv.hpp>
+#include <boost/algorithm/string/trim.hpp>
 #include <boost/program_options/variables_map.hpp>
 
 #include "compare/parameters.hpp"
@@ -86,27 +89,51 @@ int PositiveParameter(const std::string& name, const std::string& text, int valu
     return value;
 }
 
-// Returns false for a name that is not a parameter.
-bool OverrideParameter(tDravexParameters& parameters, const std::string& name, const std::string& text) {
-    if (name == "p_neck_shift")
-        parameters.p_neck_shift = IntegerByStrtol(text);
-    else if (name == "p_identical_pair_nt_type_modifier")
-        parameters.p_identical_pair_nt_type_modifier = std::atof(text.c_str());
-    else if (name == "p_identical_pair_sse_type_modifier")
-        parameters.p_identical_pair_sse_type_modifier = std::atof(text.c_str());
-    else if (name == "p_pair_distance_threshold")
-        parameters.p_pair_distance_threshold = std::atof(text.c_str());
-    else if (name == "p_top_k_gssu")
-        parameters.p_top_k_gssu = PositiveParameter(name, text, IntegerByAtof(text));
-    else if (name == "p_no_head_step_ratio_divisor")
-        parameters.p_no_head_step_ratio_divisor = PositiveParameter(name, text, IntegerByAtof(text));
-    else if (name == "p_early_termination")
-        parameters.p_early_termination = PositiveParameter(name, text, IntegerByStrtol(text));
-    else if (name == "p_rotation_penalty")
-        parameters.p_rotation_penalty = std::atof(text.c_str());
-    else
-        return false;
-    return true;
+template <class T>
+std::string NumberText(T value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// Sets the named parameter from its text; returns the value it now has, as text, and nothing
+// for a name that is not a parameter.
+std::optional<std::string> OverrideParameter(tDravexParameters& parameters, const std::string& name,
+                                             const std::string& text) {
+    const auto set = [](auto& field, auto value) {
+        field = value;
+        return NumberText(field);
+    };
+    if (name == "p_neck_shift") return set(parameters.p_neck_shift, IntegerByStrtol(text));
+    if (name == "p_identical_pair_nt_type_modifier")
+        return set(parameters.p_identical_pair_nt_type_modifier, std::atof(text.c_str()));
+    if (name == "p_identical_pair_sse_type_modifier")
+        return set(parameters.p_identical_pair_sse_type_modifier, std::atof(text.c_str()));
+    if (name == "p_pair_distance_threshold")
+        return set(parameters.p_pair_distance_threshold, std::atof(text.c_str()));
+    if (name == "p_top_k_gssu") return set(parameters.p_top_k_gssu, PositiveParameter(name, text, IntegerByAtof(text)));
+    if (name == "p_no_head_step_ratio_divisor")
+        return set(parameters.p_no_head_step_ratio_divisor, PositiveParameter(name, text, IntegerByAtof(text)));
+    if (name == "p_early_termination")
+        return set(parameters.p_early_termination, PositiveParameter(name, text, IntegerByStrtol(text)));
+    if (name == "p_rotation_penalty") return set(parameters.p_rotation_penalty, std::atof(text.c_str()));
+    return std::nullopt;
+}
+
+// Whether the whole text, blanks around it aside, reads as a number. Any other text still
+// gives one (its leading digits, or 0), as it always has; the caller warns with it.
+bool IsWholeNumber(const std::string& text) {
+    const std::string trimmed = boost::algorithm::trim_copy(text);
+    if (trimmed.empty()) return false;
+    char* end = nullptr;
+    std::strtod(trimmed.c_str(), &end);
+    return end != nullptr && *end == '\0';
+}
+
+void WarnUnlessNumber(std::vector<std::string>* warnings, const std::string& fileName, const std::string& what,
+                      const std::string& text, const std::string& used) {
+    if (warnings != nullptr && !IsWholeNumber(text))
+        warnings->push_back(fileName + ": " + what + " value \"" + text + "\" is not a number; " + used + " is used.");
 }
 
 tStructureLinks StructureEntry(const tXmlNode& node) {
@@ -164,7 +191,11 @@ void ReadXmlTask(const std::string& fileName, tOptionMap& options, std::vector<t
     tDravexParameters parameters = CurrentParameters();
     ForEachChild(parameterList, "parameter", [&](const tXmlNode& parameter) {
         const std::string name = RequiredAttribute(parameter, "name");
-        if (!OverrideParameter(parameters, name, RequiredAttribute(parameter, "value")) && warnings != nullptr)
+        const std::string value = RequiredAttribute(parameter, "value");
+        const std::optional<std::string> used = OverrideParameter(parameters, name, value);
+        if (used)
+            WarnUnlessNumber(warnings, fileName, "the parameter \"" + name + "\"", value, *used);
+        else if (warnings != nullptr)
             warnings->push_back(fileName + ": the parameter \"" + name +
                                 "\" is not one this program knows; it is ignored. Check its spelling.");
     });
@@ -180,7 +211,9 @@ void ReadXmlTask(const std::string& fileName, tOptionMap& options, std::vector<t
                          boost::any(RequiredAttribute(RequiredChild(typeElement, "average-structure"), "file")));
         if (type == "align" || type == "average") {
             const std::string threshold = RequiredAttribute(RequiredChild(typeElement, "align-threshold"), "value");
-            InsertOption(options, prefix + "align-threshold", boost::any(std::atof(threshold.c_str())));
+            const double value = std::atof(threshold.c_str());
+            WarnUnlessNumber(warnings, fileName, "the align-threshold", threshold, NumberText(value));
+            InsertOption(options, prefix + "align-threshold", boost::any(value));
         }
     }
 

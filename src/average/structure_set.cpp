@@ -5,21 +5,32 @@
 
 #include <boost/algorithm/string/trim.hpp>
 
+#include "annotate/base_pair_annotation.hpp"
 #include "base/input_paths.hpp"
 #include "base/message_error.hpp"
 #include "base/parallel_for.hpp"
+#include "io/structure_file.hpp"
 
 namespace zelvanor {
 
 namespace {
+
+// A user who writes one path per line makes the second PDB file the first group's 3DNA file.
+std::string StructureFileAsDnaText(const std::string& listFile, std::size_t group, const std::string& dnaFile) {
+    return "Error: the input file " + listFile + " group " + std::to_string(group) + " names " + dnaFile +
+           " as its 3DNA file, but it holds atom records (ATOM/HETATM lines) and no base-pair block: it is a "
+           "structure file. A list holds one group per structure, on consecutive lines: the PDB file, its 3DNA "
+           "output file, the chains (and an optional spare line); the groups are separated by a single blank line.";
+}
 
 // One entry per task: loading a structure is heavy and the entries differ widely in size.
 class ParallelRead {
 public:
     ParallelRead(const std::vector<tStructureLinks>& entries, std::vector<std::unique_ptr<cRNAStructure>>& structures,
                  std::vector<std::string>& names, std::vector<std::vector<std::string>>& warnings,
-                 cLoadObserver& observer)
-        : entries_(entries), structures_(structures), names_(names), warnings_(warnings), observer_(observer) {}
+                 cLoadObserver& observer, const std::string& listFile)
+        : entries_(entries), structures_(structures), names_(names), warnings_(warnings), observer_(observer),
+          listFile_(listFile) {}
 
     void operator()(std::size_t i) const {
         const tStructureLinks& entry = entries_[i];
@@ -31,7 +42,15 @@ public:
                                                         entry.ranges, &notes);
         } catch (...) {
             observer_.StructureLoadEnded(entry, notes, false);
+            // Its chains line is then the next path, which may well select nothing: the cause
+            // is told rather than what followed from it.
+            if (StructureFileAsDna(entry)) ThrowComposed(StructureFileAsDnaText(listFile_, i + 1, entry.dnaFile));
             throw;
+        }
+        // A structure file gives no base pairs; only then is the 3DNA file looked at again.
+        if (structure->pairs.empty() && StructureFileAsDna(entry)) {
+            observer_.StructureLoadEnded(entry, notes, false);
+            ThrowComposed(StructureFileAsDnaText(listFile_, i + 1, entry.dnaFile));
         }
         observer_.StructureLoadEnded(entry, notes, true);
         warnings_[i] = std::move(notes.warnings);
@@ -40,11 +59,17 @@ public:
     }
 
 private:
+    bool StructureFileAsDna(const tStructureLinks& entry) const {
+        return !listFile_.empty() && !UsesBuiltInAnnotation(entry.dnaFile) &&
+               structure_file::HoldsAtomsWithoutPairBlock(entry.dnaFile);
+    }
+
     const std::vector<tStructureLinks>& entries_;
     std::vector<std::unique_ptr<cRNAStructure>>& structures_;
     std::vector<std::string>& names_;
     std::vector<std::vector<std::string>>& warnings_;
     cLoadObserver& observer_;
+    const std::string& listFile_;
 };
 
 std::vector<std::unique_ptr<cRNAStructure>> DeepCopy(const std::vector<std::unique_ptr<cRNAStructure>>& source) {
@@ -115,7 +140,8 @@ std::vector<tStructureLinks> ReadStructureListEntries(const std::string& path, s
     return entries;
 }
 
-void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& set, cLoadObserver* observer) {
+void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& set, cLoadObserver* observer,
+                    const std::string& listFile) {
     cLoadObserver silent;
     cLoadObserver& notify = observer != nullptr ? *observer : silent;
     notify.SetLoadStarted(entries);
@@ -124,7 +150,7 @@ void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& 
     std::vector<std::vector<std::string>> warnings(entries.size());
     // A failed load cancels the remaining iterations and reaches the caller; the structures
     // loaded so far are released with the local vector.
-    ParallelFor(0, entries.size(), ParallelRead(entries, structures, names, warnings, notify));
+    ParallelFor(0, entries.size(), ParallelRead(entries, structures, names, warnings, notify, listFile));
     set.structures = std::move(structures);
     set.names = std::move(names);
     // In list order, whatever order the loads finished in.
@@ -137,7 +163,7 @@ cStructureSet ReadStructureList(const std::string& path, cLoadObserver* observer
     std::vector<std::string> listWarnings;
     const std::vector<tStructureLinks> entries = ReadStructureListEntries(path, &listWarnings);
     cStructureSet set;
-    LoadStructures(entries, set, observer);
+    LoadStructures(entries, set, observer, path);
     set.warnings.insert(set.warnings.begin(), listWarnings.begin(), listWarnings.end());
     return set;
 }

@@ -40,11 +40,15 @@ std::vector<tStructureLinks> ReadStructureListEntries(const std::string& path,
                                                       std::vector<std::string>* warnings = nullptr);
 
 // Reads and loads the list; the list's own warnings come before those of the structures.
+// A group whose 3DNA file holds atom records and no base-pair block (a list written one path
+// per line) throws a composed text that names the list, the group and the file and tells the
+// list's layout.
 cStructureSet ReadStructureList(const std::string& path, cLoadObserver* observer = nullptr);
 
 // Loads every entry in parallel (one task per entry) into set, telling the observer (when
-// given) as it goes.
+// given) as it goes. With a listFile the entries are that list's groups, checked as
+// ReadStructureList says.
 void LoadStructures(const std::vector<tStructureLinks>& entries, cStructureSet& set,
-                    cLoadObserver* observer = nullptr);
+                    cLoadObserver* observer = nullptr, const std::string& listFile = "");
 
 }  // namespace zelvanor

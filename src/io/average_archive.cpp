@@ -76,6 +76,15 @@ void StoreAverage(const tStoredAverage& result, const std::string& path) {
     out->Close();
 }
 
+void RequireConsistentAverage(const tStoredAverage& result, const std::string& path) {
+    const std::string problem = FindIndexProblem(result.average);
+    if (!problem.empty())
+        ThrowComposed("Program error: the average structure just built is inconsistent (its " + problem +
+                      "), so it is not stored in " + path +
+                      ". This is a fault of zelvanor, not of the input structures; please report it with the "
+                      "list file and the run configuration.");
+}
+
 tStoredAverage LoadAverage(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) ThrowReadProblem(path, errno != 0 ? std::strerror(errno) : "the file could not be opened");

@@ -23,6 +23,12 @@ struct tStoredAverage {
 // "Cannot write <path>: <reason>".
 void StoreAverage(const tStoredAverage& result, const std::string& path);
 
+// The consistency check that LoadAverage makes, made on an average just built, before it is
+// stored: the align task would refuse an average that fails it. A failure is a fault of the
+// builder, not of the inputs, and throws a composed text that says so, names the file that is
+// not written and asks for a report.
+void RequireConsistentAverage(const tStoredAverage& result, const std::string& path);
+
 // Reads an average stored by StoreAverage. Throws a composed cMessageError naming the file
 // when it cannot be opened or is not a valid archive.
 tStoredAverage LoadAverage(const std::string& path);

@@ -77,6 +77,24 @@ std::string ReadGzipped(const std::string& path) {
     return content;
 }
 
+bool IsPairBlockHeader(std::string_view line) {
+    return line.find("Strand I") != std::string_view::npos && line.find("Strand II") != std::string_view::npos &&
+           line.find("Helix") != std::string_view::npos;
+}
+
+bool HoldsAtomsWithoutPairBlock(const std::string& path) {
+    const cFileText content(path);
+    if (content.Problem() != tReadProblem::None) return false;
+    bool atoms = false;
+    text::cLineCursor lines(content.View());
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (IsPairBlockHeader(line)) return false;
+        atoms = atoms || text::StartsWith(line, "ATOM") || text::StartsWith(line, "HETATM");
+    }
+    return atoms;
+}
+
 bool IsMmcif(std::string_view text) {
     text::cLineCursor lines(text);
     std::string_view line;

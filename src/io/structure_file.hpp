@@ -18,6 +18,14 @@ bool IsMmcif(std::string_view text);
 // Looks at the first two bytes of a text.
 bool IsGzipped(std::string_view text);
 
+// The header line of a base-pair block of 3DNA output ("Strand I", "Strand II" and "Helix").
+bool IsPairBlockHeader(std::string_view line);
+
+// True when the file, given as 3DNA output, holds atom records (ATOM/HETATM lines) and no
+// base-pair block: a structure file where its 3DNA output belongs. False for a file that
+// cannot be read.
+bool HoldsAtomsWithoutPairBlock(const std::string& path);
+
 // What kept a file from being taken whole.
 enum class tReadProblem { None, CannotOpen, CannotRead };
 

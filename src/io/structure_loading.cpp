@@ -11,6 +11,7 @@
 #include "base/input_paths.hpp"
 #include "base/message_error.hpp"
 #include "model/rna_structure.hpp"
+#include "model/pair_base_check.hpp"
 #include "model/selection_checks.hpp"
 #include "model/selection_text.hpp"
 #include "io/structure_file.hpp"
@@ -53,11 +54,6 @@ std::string CleanNumber(std::string_view text) {
 
 bool IsBlockEnd(std::string_view line) {
     return line.empty() || line == "\r" || line == "\n" || line == "\r\n" || line[0] == '*';
-}
-
-bool IsBlockHeader(std::string_view line) {
-    return line.find("Strand I") != std::string_view::npos && line.find("Strand II") != std::string_view::npos &&
-           line.find("Helix") != std::string_view::npos;
 }
 
 // One line of a 3DNA base-pair block. A line without the markers that frame the two residues
@@ -143,6 +139,9 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
     PickRepresentativeAtoms();
     if (ntResidues.empty()) ThrowComposed(noNucleotides);
     if (warnings != nullptr) {
+        if (models.size() > 1)
+            warnings->push_back(pdbPath + ": the file has " + std::to_string(models.size()) +
+                                " models; only the first is compared.");
         checks.CheckChains(chains, *warnings);
         if (!ranges.empty()) checks.CheckRanges(chains, ranges, *warnings);
         if (!exclusions.empty()) checks.CheckExclusions(chains, exclusions, *warnings);
@@ -157,7 +156,10 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
         if (content.Problem() == structure_file::tReadProblem::CannotOpen) ThrowFixed(CannotOpenText(dnaPath));
         if (content.Problem() == structure_file::tReadProblem::CannotRead) ThrowFixed(CannotReadText(dnaPath));
         ReadPairs(content.View(), readPairs);
-        if (warnings != nullptr) checks.CheckPairs(dnaPath, chains, readPairs, *warnings);
+        if (warnings != nullptr) {
+            checks.CheckPairs(dnaPath, chains, readPairs, *warnings);
+            CheckPairBases(dnaPath, pdbPath, ntResidues, chainNames, readPairs, *warnings);
+        }
     }
     AddPairs(readPairs);
 
@@ -248,7 +250,7 @@ void cRNAStructure::ReadPairs(std::string_view text, std::vector<tPair>& readPai
     text::cLineCursor lines(text);
     std::string_view line;
     while (lines.Next(line)) {
-        if (!IsBlockHeader(line)) continue;
+        if (!structure_file::IsPairBlockHeader(line)) continue;
         while (lines.Next(line) && !IsBlockEnd(line)) {
             tPair pair;
             if (!ParsePairLine(line, pair)) continue;

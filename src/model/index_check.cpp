@@ -22,6 +22,7 @@ std::string ResidueProblem(const cRNAStructure& structure, const PairResiude& re
     return "";
 }
 
+// Base pairs and stem entries: both ends are read wherever they are present.
 std::string ListProblem(const cRNAStructure& structure, const std::vector<tPair>& list, const std::string& where) {
     for (std::size_t i = 0; i < list.size(); ++i)
         for (const PairResiude* residue : {&list[i].first, &list[i].second}) {
@@ -31,11 +32,25 @@ std::string ListProblem(const cRNAStructure& structure, const std::vector<tPair>
     return "";
 }
 
+// Head entries: the comparison takes every head entry's first end as a nucleotide of the GSSU,
+// so it must be there. Their second end is read by nothing: where GSSU extraction put a whole
+// crossing pair into the head, the merge re-points only the first end, and the second keeps an
+// index of the structure it came from. Averages are stored with it as it is.
+std::string HeadProblem(const cRNAStructure& structure, const std::vector<tPair>& head, const std::string& where) {
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        const PairResiude& residue = head[i].first;
+        const std::string problem =
+            residue.IsPresent() ? ResidueProblem(structure, residue) : std::string("no residue");
+        if (!problem.empty()) return where + " entry " + std::to_string(i + 1) + " names " + problem;
+    }
+    return "";
+}
+
 std::string GssusProblem(const cRNAStructure& structure, const std::vector<cHairpin>& gssus, const std::string& where) {
     for (std::size_t g = 0; g < gssus.size(); ++g) {
         const std::string gssu = where + " " + std::to_string(g + 1);
         std::string problem = ListProblem(structure, gssus[g].stem.pairs, gssu + " stem");
-        if (problem.empty()) problem = ListProblem(structure, gssus[g].head.pairs, gssu + " head");
+        if (problem.empty()) problem = HeadProblem(structure, gssus[g].head.pairs, gssu + " head");
         if (!problem.empty()) return problem;
     }
     return "";

@@ -132,7 +132,7 @@ private:
 // that what was noticed before a failure is there as well.
 struct tLoadNotes {
     // Legal but probably not meant: a chain without nucleotides, a range that selects nothing,
-    // pairs that name no residue of the file.
+    // pairs that name no residue of the file or bases other than the file's, several models.
     std::vector<std::string> warnings;
     // The PDB reader's model ends (see cPdbStructure::modelEndNames).
     std::vector<std::string> modelEndNames;

@@ -24,6 +24,7 @@ using testing_support::WriteFile;
 const fs::path kPuzzle = fs::path(ZELVANOR_EXAMPLES) / "puzzles" / "rp21";
 const std::string kSolution = (kPuzzle / "21_solution_2_rpr").string();
 const std::string kModel = (kPuzzle / "21_3dRNA_1_rpr").string();
+const std::string kRp03Native = (fs::path(ZELVANOR_EXAMPLES) / "puzzles" / "rp03" / "3_solution_0_rpr").string();
 const std::string kSampleAverage = (fs::path(ZELVANOR_TEST_DATA) / "average" / "sample.aver").string();
 
 // The pairwise task on the solution and a model of one puzzle; `first` replaces the first
@@ -67,6 +68,30 @@ std::string Task(const std::string& type, const std::string& parameters) {
            parameters + "</dravex-parameters>\n</task-file>\n";
 }
 
+// The solution's 3DNA output with the residue names of strand I's first four pairs changed
+// (C, C, G, G become G, G, C, C): the same pairs, which the comparison reads, with bases that
+// are not the PDB file's.
+std::string RenamedBases() {
+    std::string pairs = ReadFile(kSolution + ".out");
+    std::size_t at = pairs.find('\n', pairs.find("Strand I")) + 1;
+    for (int line = 0; line < 4; ++line, at = pairs.find('\n', at) + 1) {
+        const std::size_t field = pairs.find(":[..", at) + 4;
+        const char renamed = pairs[field] == 'C' ? 'G' : 'C';
+        pairs[field] = renamed;
+        pairs[field + 2] = renamed;
+    }
+    return pairs;
+}
+
+// A model of the solution as a MODEL ... ENDMDL block.
+std::string Model(int number) {
+    std::string atoms;
+    std::istringstream in(ReadFile(kSolution + ".pdb"));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) atoms += line + "\n";
+    return "MODEL        " + std::to_string(number) + "\n" + atoms + "ENDMDL\n";
+}
+
 // The fixtures every case may name, written into the case's working folder.
 void WriteFixtures(const fs::path& dir) {
     std::string pairs = ReadFile(kSolution + ".out");
@@ -85,6 +110,11 @@ void WriteFixtures(const fs::path& dir) {
     WriteFile(dir / "known.xml", Task("all-to-all", ""));
     WriteFile(dir / "unknown_parameter.xml", Task("all-to-all", "<parameter name=\"p_neck_shfit\" value=\"4\"/>\n"));
     WriteFile(dir / "unknown_type.xml", Task("all-to-al", ""));
+    WriteFile(dir / "renamed_bases.out", RenamedBases());
+    WriteFile(dir / "paths.txt", kSolution + ".pdb\n" + kModel + ".pdb\n" + kSolution + ".pdb\n");
+    WriteFile(dir / "letters.xml", Task("all-to-all", "<parameter name=\"p_neck_shift\" value=\"abc\"/>\n"));
+    WriteFile(dir / "zero.xml", Task("all-to-all", "<parameter name=\"p_neck_shift\" value=\"0\"/>\n"));
+    WriteFile(dir / "models.pdb", Model(1) + Model(2) + Model(3));
     fs::create_directories(dir / "folder");
     fs::create_directories(dir / "sink");
     fs::create_symlink("/dev/full", dir / "sink" / "full.xml");
@@ -98,6 +128,8 @@ struct tCase {
     // For a warning: the run without the questionable input, whose console text and files
     // the warned run must match.
     std::string baseline;
+    // Standard output must still hold this (nothing asked of it when empty).
+    std::string outputFragment = "";
 };
 
 TEST(InputChecks, WarningsChangeNothingElseAndFailuresEndWithStatusOne) {
@@ -130,6 +162,24 @@ TEST(InputChecks, WarningsChangeNothingElseAndFailuresEndWithStatusOne) {
          "warning: joined.txt group 1 (line 1): 6 lines, but a group holds at most four", "-t --t-input-file first.txt"},
         {"unknown task parameter", "-x unknown_parameter.xml", 0, "the parameter \"p_neck_shfit\" is not one",
          "-x known.xml"},
+        {"3DNA bases other than the PDB file's", Pairwise(First(kSolution + ".pdb", "renamed_bases.out", "A")), 0,
+         "warning: renamed_bases.out: 4 of 14 base pairs name bases other than those of the same residues in " +
+             kSolution + ".pdb (first: A-1 is G in the 3DNA file but C in the PDB file); it is probably the 3DNA "
+                         "output of another structure.\n",
+         Pairwise(kPlainFirst)},
+        // The user's case: rp21's 3DNA output for rp03's native (11 of its 14 pairs disagree,
+        // counted apart from the program).
+        {"3DNA output of another structure",
+         Pairwise(First(kRp03Native + ".pdb", kSolution + ".out", "A")), 0,
+         "warning: " + kSolution + ".out: 11 of 14 base pairs name bases other than those of the same residues in " +
+             kRp03Native + ".pdb (first: A-2 is C in the 3DNA file but U in the PDB file); it is probably the 3DNA "
+                           "output of another structure.\n",
+         ""},
+        {"task parameter that is not a number", "-x letters.xml", 0,
+         "warning: letters.xml: the parameter \"p_neck_shift\" value \"abc\" is not a number; 0 is used.\n",
+         "-x zero.xml"},
+        {"PDB file of several models", Pairwise(First("models.pdb", kSolution + ".out", "A")), 0,
+         "warning: models.pdb: the file has 3 models; only the first is compared.\n", "", "\nWATCH OUT: "},
         // Mends: accepted or refused where the outcome used to pass for something else.
         {"blank lines after the last group", "-t --t-input-file trailing.txt", 0, "", "-t --t-input-file list.txt"},
         {"3DNA path that is a folder", Pairwise(First(kSolution + ".pdb", "folder", "A")), 1,
@@ -141,6 +191,12 @@ TEST(InputChecks, WarningsChangeNothingElseAndFailuresEndWithStatusOne) {
         {"align log on a full device",
          "-l --l-input-file '" + kSampleAverage + "' --l-dataset-file list.txt --l-output-path sink --l-log-file full.xml",
          1, "Cannot write sink/full.xml: No space left on device", ""},
+        {"list of one path per line", "-t --t-input-file paths.txt", 1,
+         "Error: the input file paths.txt group 1 names " + kModel +
+             ".pdb as its 3DNA file, but it holds atom records (ATOM/HETATM lines) and no base-pair block: it is a "
+             "structure file. A list holds one group per structure, on consecutive lines: the PDB file, its 3DNA "
+             "output file, the chains",
+         ""},
         {"empty group", "-t --t-input-file gap.txt", 1,
          "the input file gap.txt has an empty group 2 (line 5); separate the groups by a single blank line.", ""},
         {"unknown task type", "-x unknown_type.xml", 1,
@@ -163,6 +219,9 @@ TEST(InputChecks, WarningsChangeNothingElseAndFailuresEndWithStatusOne) {
             EXPECT_EQ(run.err, "") << c.name;
         else
             EXPECT_NE(run.err.find(c.errorFragment), std::string::npos) << c.name << "\n" << run.err;
+        if (!c.outputFragment.empty()) {
+            EXPECT_NE(run.out.find(c.outputFragment), std::string::npos) << c.name << "\n" << run.out;
+        }
         if (c.status != 0) {
             EXPECT_EQ(FilesIn(dir / "out"), FilesIn(dir / "none")) << c.name << ": files written";
         }

@@ -45,7 +45,8 @@ TEST(SetLoading, ModelNotesAppearBetweenTheLoadingLinesOfTheirStructure) {
     WriteFile(dir / "list.txt", twoModels + "\n" + kDna + "\nA\n\n" + kPdb + "\n" + kDna + "\nA\n");
     const tToolRun run = RunZelvanor("-t --t-input-file list.txt", dir.Path());
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // Standard error holds only the one warning for the file of several models.
+    EXPECT_EQ(run.err, "warning: " + twoModels + ": the file has 2 models; only the first is compared.\n");
     // The other structure's lines may come between (the two load in parallel), but never
     // inside the notes and the line that ends the structure.
     const std::size_t started = run.out.find("Parsing " + twoModels + "\n");

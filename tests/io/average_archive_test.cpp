@@ -366,6 +366,10 @@ TEST(AverageArchive, IndicesOutsideTheStructureAreRefused) {
         {"negative_residue", [](cRNAStructure& s) { s.pairs[0].first.residueIndex = -2; },
          "base pair entry 1 names a negative residue index"},
         {"no_nucleotides", [](cRNAStructure& s) { s.ntResidues.clear(); }, "GSSUs but no nucleotides"},
+        {"gssu_head_absent", [](cRNAStructure& s) { s.gssus[0].head.pairs[0].first = PairResiude{}; },
+         "GSSU 1 head entry 1 names no residue"},
+        {"gssu_stem_first", [](cRNAStructure& s) { s.gssus[0].stem.pairs[1].first.residueIndex = 2; },
+         "GSSU 1 stem entry 2 names residue index 2 of a chain of 2 nucleotides"},
     };
     for (const Case& c : cases) {
         tStoredAverage result = SampleResult();
@@ -374,9 +378,40 @@ TEST(AverageArchive, IndicesOutsideTheStructureAreRefused) {
         ASSERT_NO_THROW(StoreAverage(result, path.string()));
         EXPECT_EQ(LoadProblem(ReadText(path), c.name), inconsistent + c.problem + todo) << c.name;
         std::filesystem::remove(path);
+
+        // The average task makes the same check before it stores an average it has built.
+        try {
+            RequireConsistentAverage(result, path.string());
+            ADD_FAILURE() << c.name << ": no program error";
+        } catch (const cMessageError& e) {
+            EXPECT_EQ(std::string(e.what()), "Program error: the average structure just built is inconsistent (its " +
+                                                 std::string(c.problem) + "), so it is not stored in " +
+                                                 path.string() +
+                                                 ". This is a fault of zelvanor, not of the input structures; "
+                                                 "please report it with the list file and the run configuration.")
+                << c.name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
     }
     // Absent residues (index -1) are what unpaired GSSU entries hold: the sample loads.
     EXPECT_EQ(LoadProblem(ReadText(std::string(ZELVANOR_TEST_DATA) + "/average/sample.aver"), "sample"), "");
+}
+
+// A head entry's second end is read by nothing: GSSU extraction puts whole crossing pairs into
+// heads, and the merge re-points only a head entry's first end, so in a built average the second
+// may keep an index of the structure it came from. Such a file loads, with the field as stored.
+TEST(AverageArchive, AHeadEntrysSecondEndIsNotChecked) {
+    tStoredAverage result = SampleResult();
+    PairResiude& stale = result.average.gssus[0].head.pairs[0].second;
+    stale = PairResiude{"A", "93", "G", "..G", 92, 0};
+    result.average.gssusByChain["B"][0].head.pairs[0].second = PairResiude{"C", "7", "C", "..C", 6, 4};
+    EXPECT_NO_THROW(RequireConsistentAverage(result, "unused.aver"));
+    const auto path = TempPath("stale_head.aver");
+    StoreAverage(result, path.string());
+    const tStoredAverage loaded = LoadAverage(path.string());
+    EXPECT_EQ(loaded.average.gssus[0].head.pairs[0].second, stale);
+    EXPECT_EQ(loaded.average.gssusByChain.at("B")[0].head.pairs[0].second.chainIndex, 4);
+    std::filesystem::remove(path);
 }
 
 }  // namespace
