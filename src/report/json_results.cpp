@@ -46,7 +46,8 @@ tJson ResidueJson(const tPdbAtom& atom, const cChainNames& names) {
     return json;
 }
 
-// The figures of the XML result record, the placement and the per-residue table.
+}  // namespace
+
 tJson ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& first, const cRNAStructure& second) {
     const tPlacedAgreement placed = MeasurePlacedAgreement(first, second, result.rotation, result.translation);
     const std::vector<tPdbAtom>& atoms1 = placed.atoms1;
@@ -89,6 +90,8 @@ tJson ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& fi
     json["residues"] = std::move(residues);
     return json;
 }
+
+namespace {
 
 // The merge order in bracket form as a tree: a leaf is an input index, a merge an object
 // {"merge": [left, right]}.
