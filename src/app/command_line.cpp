@@ -1,7 +1,6 @@
 #include "app/command_line.hpp"
 
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "app/average_task.hpp"
 #include "app/extra_outputs.hpp"
 #include "app/pairwise_task.hpp"
-#include "app/subcommands.hpp"
 #include "app/task_services.hpp"
 #include "app/xml_task.hpp"
 #include "base/message_error.hpp"
@@ -184,9 +182,7 @@ int Dispatch(int argc, const char* const argv[]) {
 }  // namespace
 
 int RunProgram(int argc, const char* const argv[]) {
-    // The subcommands and --version come first; anything else is the task flags' command line.
-    const std::optional<int> subcommand = RunSubcommandLine(argc, argv);
-    return subcommand ? *subcommand : Dispatch(argc, argv);
+    return Dispatch(argc, argv);
 }
 
 }  // namespace zelvanor
