@@ -46,8 +46,7 @@ tJson ResidueJson(const tPdbAtom& atom, const cChainNames& names) {
     return json;
 }
 
-}  // namespace
-
+// The figures of the XML result record, the placement and the per-residue table.
 tJson ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& first, const cRNAStructure& second) {
     const std::vector<tPdbAtom> atoms1 = first.GetAllNtResidues();
     std::vector<tPdbAtom> atoms2 = second.GetAllNtResidues();
@@ -91,8 +90,6 @@ tJson ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& fi
     json["residues"] = std::move(residues);
     return json;
 }
-
-namespace {
 
 // The merge order in bracket form as a tree: a leaf is an input index, a merge an object
 // {"merge": [left, right]}.
