@@ -11,6 +11,7 @@
 #include "app/run_config.hpp"
 #include "app/task_frame.hpp"
 #include "base/message_error.hpp"
+#include "base/text_fields.hpp"
 
 namespace zelvanor {
 
@@ -22,7 +23,7 @@ bool ReadShardFraction(std::string_view text, int& index, int& count) {
     if (slash == std::string_view::npos) return false;
     const auto number = [](std::string_view digits, int& value) {
         if (digits.empty() || digits.size() > 9) return false;
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+        if (!std::all_of(digits.begin(), digits.end(), text::IsDigit)) return false;
         std::from_chars(digits.data(), digits.data() + digits.size(), value);
         return true;
     };
