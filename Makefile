@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure configure-tests build tool demo test sanitize fuzz bench clean
+.PHONY: all bootstrap configure configure-tests build tool python demo test sanitize fuzz bench clean
 
 all: build
 
@@ -25,6 +25,12 @@ configure-tests:
 # The demo needs only the executable, not the tests and benchmarks.
 tool: configure
 	@cmake --build $(BUILD) --target zelvanor -j $(JOBS)
+
+# The Python module, in $(BUILD)/python/zelvanor/: PYTHONPATH=$(BUILD)/python python3 -c "import zelvanor".
+python:
+	@./scripts/bootstrap python
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --build $(BUILD) --target zelvanor_python -j $(JOBS)
 
 demo: tool
 	@mkdir -p examples/pairwise/out

@@ -178,16 +178,16 @@ void WritePdb(const cRNAStructure& structure, const std::string& path, char chai
 
 void WriteSuperposedPdb(const cRNAStructure& structure, const tMatrix3& rotation, const t3DCoords& translation,
                         const std::string& path, char chainLetter) {
-    const tMatrix3& r = rotation;
-    const t3DCoords& t = translation;
-    Write(structure, path, chainLetter, [&](const t3DCoords& c) {
-        // The translation leads the sum; another order can change the last printed digit.
-        t3DCoords moved;
-        moved.x = t.x + r[0][0] * c.x + r[0][1] * c.y + r[0][2] * c.z;
-        moved.y = t.y + r[1][0] * c.x + r[1][1] * c.y + r[1][2] * c.z;
-        moved.z = t.z + r[2][0] * c.x + r[2][1] * c.y + r[2][2] * c.z;
-        return moved;
-    });
+    Write(structure, path, chainLetter, [&](const t3DCoords& c) { return PlacedAsWritten(rotation, translation, c); });
+}
+
+t3DCoords PlacedAsWritten(const tMatrix3& r, const t3DCoords& t, const t3DCoords& c) {
+    // The translation leads the sum; another order can change the last printed digit.
+    t3DCoords moved;
+    moved.x = t.x + r[0][0] * c.x + r[0][1] * c.y + r[0][2] * c.z;
+    moved.y = t.y + r[1][0] * c.x + r[1][1] * c.y + r[1][2] * c.z;
+    moved.z = t.z + r[2][0] * c.x + r[2][1] * c.y + r[2][2] * c.z;
+    return moved;
 }
 
 }  // namespace zelvanor

@@ -14,5 +14,7 @@ void WritePdb(const cRNAStructure& structure, const std::string& path, char chai
 // The superposed writer moves every atom x to rotation * x + translation first.
 void WriteSuperposedPdb(const cRNAStructure& structure, const tMatrix3& rotation, const t3DCoords& translation,
                         const std::string& path, char chainLetter);
+// Where the superposed writer places a point, with its arithmetic (the translation first).
+t3DCoords PlacedAsWritten(const tMatrix3& rotation, const t3DCoords& translation, const t3DCoords& point);
 
 }  // namespace zelvanor

@@ -8,6 +8,7 @@
 
 #include "annotate/base_pair_annotation.hpp"
 #include "io/annotate_file.hpp"
+#include "io/base_pair_lines.hpp"
 #include "base/input_paths.hpp"
 #include "base/message_error.hpp"
 #include "model/rna_structure.hpp"
@@ -20,9 +21,6 @@
 namespace zelvanor {
 
 namespace {
-
-using text::Column;
-using text::Columns;
 
 // Keeps, in every model, the atoms (or chains) whose model-0 position is not marked. Positions
 // that a shorter model lacks are simply not there to remove.
@@ -41,49 +39,6 @@ void RemoveMarkedAtoms(tModels& models, std::size_t chain, const std::vector<boo
     if (std::find(marked.begin(), marked.end(), true) == marked.end()) return;
     for (auto& model : models)
         if (chain < model.size()) RemoveMarked(model[chain], marked);
-}
-
-// A residue number from a 3DNA line: dots and underscores pad the field; none of them, and
-// no blank, belongs to the number.
-std::string CleanNumber(std::string_view text) {
-    std::string number;
-    for (char c : text)
-        if (c != '.' && c != '_' && c != ' ') number.push_back(c);
-    return number;
-}
-
-bool IsBlockEnd(std::string_view line) {
-    return line.empty() || line == "\r" || line == "\n" || line == "\r\n" || line[0] == '*';
-}
-
-// One line of a 3DNA base-pair block. A line without the markers that frame the two residues
-// is not a pair line and gives nothing.
-bool ParsePairLine(std::string_view line, tPair& pair) {
-    const std::size_t open = line.find('>');
-    const std::size_t colon1 = line.find(':');
-    if (open == std::string_view::npos || colon1 == std::string_view::npos || colon1 < open) return false;
-    const std::size_t colon2 = line.find(':', colon1 + 1);
-    const std::size_t lastColon = line.rfind(':');
-    if (colon2 == std::string_view::npos || lastColon == 0) return false;
-    const std::size_t colon3 = line.rfind(':', lastColon - 1);
-    if (colon3 == std::string_view::npos || colon3 <= colon2) return false;
-    const std::size_t bracket = line.find(']');
-    const std::size_t close = line.rfind('<');
-    if (bracket == std::string_view::npos || close == std::string_view::npos || close < lastColon) return false;
-
-    pair = tPair{};
-    pair.first.chain = line.substr(open + 1, colon1 - open - 1);
-    pair.first.number = CleanNumber(line.substr(colon1 + 1, colon2 - colon1 - 1));
-    pair.first.name = Columns(line, 30, 32);
-    pair.first.base = std::string(1, Column(line, 34));
-    // Columns are 1-based: the symbol starts two characters after the ']'.
-    pair.pairType = Columns(line, bracket + 3, bracket + 7);
-    pair.second.base = std::string(1, Column(line, 40));
-    pair.second.name = Columns(line, 42, 44);
-    pair.second.number = CleanNumber(line.substr(colon3 + 1, lastColon - colon3 - 1));
-    pair.second.chain = line.substr(lastColon + 1, close - lastColon - 1);
-    pair.helixMark = Column(line, 72);
-    return true;
 }
 
 // Where each residue number first occurs in each chain of model 0 of ntResidues.
@@ -247,19 +202,12 @@ void cRNAStructure::PickRepresentativeAtoms() {
 
 void cRNAStructure::ReadPairs(std::string_view text, std::vector<tPair>& readPairs) const {
     const cResidueLocator locator(ntResidues);
-    text::cLineCursor lines(text);
-    std::string_view line;
-    while (lines.Next(line)) {
-        if (!structure_file::IsPairBlockHeader(line)) continue;
-        while (lines.Next(line) && !IsBlockEnd(line)) {
-            tPair pair;
-            if (!ParsePairLine(line, pair)) continue;
-            pair.first.chain = chainNames.IdText(pair.first.chain);
-            pair.second.chain = chainNames.IdText(pair.second.chain);
-            locator.Locate(pair.first);
-            locator.Locate(pair.second);
-            readPairs.push_back(std::move(pair));
-        }
+    for (tPair& pair : ParseBasePairLines(text)) {
+        pair.first.chain = chainNames.IdText(pair.first.chain);
+        pair.second.chain = chainNames.IdText(pair.second.chain);
+        locator.Locate(pair.first);
+        locator.Locate(pair.second);
+        readPairs.push_back(std::move(pair));
     }
 }
 

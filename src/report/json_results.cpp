@@ -46,7 +46,8 @@ tJson ResidueJson(const tPdbAtom& atom, const cChainNames& names) {
     return json;
 }
 
-// The figures of the XML result record, the placement and the per-residue table.
+}  // namespace
+
 tJson ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& first, const cRNAStructure& second) {
     const std::vector<tPdbAtom> atoms1 = first.GetAllNtResidues();
     std::vector<tPdbAtom> atoms2 = second.GetAllNtResidues();
@@ -90,6 +91,8 @@ tJson ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& fi
     json["residues"] = std::move(residues);
     return json;
 }
+
+namespace {
 
 // The merge order in bracket form as a tree: a leaf is an input index, a merge an object
 // {"merge": [left, right]}.

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "average/ma_result.hpp"
 #include "average/structure_set.hpp"
 #include "compare/parameters.hpp"
@@ -21,6 +23,11 @@ struct tInputFiles {
 // The results of each task as JSON text (indented, ending with a line break). Numbers keep
 // full precision; a value that is not finite is written as null. Field by field description:
 // README, section "JSON results".
+
+// The comparison's part of the pairwise JSON (`distance` ... `residues`): the figures of the XML
+// result record, the placement of second onto first and the per-residue table.
+nlohmann::ordered_json ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& first,
+                                      const cRNAStructure& second);
 
 std::string PairwiseJson(const tInputFiles& firstFiles, const tInputFiles& secondFiles, const cRNAStructure& first,
                          const cRNAStructure& second, const tSuperpositionResult& result);
