@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/average_task.hpp"
 #include "app/extra_outputs.hpp"
 #include "app/pairwise_task.hpp"
+#include "app/subcommands.hpp"
 #include "app/task_services.hpp"
 #include "app/xml_task.hpp"
 #include "base/message_error.hpp"
@@ -182,7 +184,9 @@ int Dispatch(int argc, const char* const argv[]) {
 }  // namespace
 
 int RunProgram(int argc, const char* const argv[]) {
-    return Dispatch(argc, argv);
+    // The subcommands and --version come first; anything else is the task flags' command line.
+    const std::optional<int> subcommand = RunSubcommandLine(argc, argv);
+    return subcommand ? *subcommand : Dispatch(argc, argv);
 }
 
 }  // namespace zelvanor

@@ -39,6 +39,20 @@ std::vector<tAnnotationResidue> MmcifResidues(const tMmcifAtoms& read, const std
 
 }  // namespace
 
+std::string AnnotateModelAtoms(const std::vector<std::vector<tPdbAtom>>& chains, const cChainNames& names,
+                               int modelNumber) {
+    std::vector<tAnnotationResidue> residues;
+    for (const auto& chain : chains)
+        for (const tPdbAtom& atom : chain) {
+            if (!IsAnnotatedAltLoc(text::Upper(atom.altLoc))) continue;
+            const tAnnotationAtomFields fields{atom.atomName,      atom.residueName, atom.chainId, atom.residueNumber,
+                                               atom.insertionCode, atom.coords,      modelNumber};
+            if (!AddAnnotationAtom(residues, fields))
+                ThrowComposed("model " + std::to_string(modelNumber) + " holds an atom without a residue name");
+        }
+    return AnnotateResidues(std::move(residues), names);
+}
+
 std::string AnnotateBasePairFile(const std::string& pdbPath, std::string_view chains) {
     const structure_file::cFileText content(pdbPath);
     if (content.Problem() == structure_file::tReadProblem::CannotOpen) ThrowComposed(pdbPath + " could not be opened.");

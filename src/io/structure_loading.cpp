@@ -76,8 +76,18 @@ private:
 
 cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaPath, const std::string& chains,
                              const std::string& exclusions, const std::string& ranges,
-                             tLoadNotes* notes) {
+                             tLoadNotes* notes, int model) {
     Read(pdbPath);
+    if (model > 0) {
+        if (model >= static_cast<int>(models.size()))
+            ThrowComposed(pdbPath + " has " + std::to_string(models.size()) + " models; model " +
+                          std::to_string(model + 1) + " was asked for.");
+        models[0] = std::move(models[static_cast<std::size_t>(model)]);
+        models.resize(1);
+    }
+    // A later model is annotated from its own atoms, as read, before any selection.
+    const std::string modelAnnotation =
+        model > 0 && UsesBuiltInAnnotation(dnaPath) ? AnnotateModelAtoms(models[0], chainNames, model + 1) : "";
     std::vector<std::string>* warnings = nullptr;
     if (notes != nullptr) {
         notes->modelEndNames = modelEndNames;
@@ -104,7 +114,7 @@ cRNAStructure::cRNAStructure(const std::string& pdbPath, const std::string& dnaP
 
     std::vector<tPair> readPairs;
     if (UsesBuiltInAnnotation(dnaPath)) {
-        ReadPairs(AnnotateBasePairFile(pdbPath), readPairs);
+        ReadPairs(model > 0 ? modelAnnotation : AnnotateBasePairFile(pdbPath), readPairs);
     } else {
         // A folder would read as empty, which must not pass for a file without pairs.
         const structure_file::cFileText content(dnaPath);

@@ -153,9 +153,11 @@ public:
     // Loads a structure from its PDB file and 3DNA base-pair list; with an empty dnaPath or "-"
     // the base pairs come from the built-in annotation of the PDB file. Throws cMessageError.
     // When `notes` is given, what loading noticed is added to it (warnings are looked for only
-    // then).
+    // then). `model` picks the file's model (from 0) that becomes model 0; a later model than
+    // the first is annotated from its own atoms.
     cRNAStructure(const std::string& pdbPath, const std::string& dnaPath, const std::string& chains,
-                  const std::string& exclusions, const std::string& ranges, tLoadNotes* notes = nullptr);
+                  const std::string& exclusions, const std::string& ranges, tLoadNotes* notes = nullptr,
+                  int model = 0);
 
     // Chains of model 0 of ntResidues concatenated in chain order.
     std::vector<tPdbAtom> GetAllNtResidues() const;

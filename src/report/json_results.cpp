@@ -49,12 +49,11 @@ tJson ResidueJson(const tPdbAtom& atom, const cChainNames& names) {
 }  // namespace
 
 tJson ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& first, const cRNAStructure& second) {
-    const std::vector<tPdbAtom> atoms1 = first.GetAllNtResidues();
-    std::vector<tPdbAtom> atoms2 = second.GetAllNtResidues();
-    for (tPdbAtom& atom : atoms2) atom.Transform(result.rotation, result.translation);
-    std::vector<std::vector<int>> noCollector;
-    const tAgreement agreement = MeasureAgreement(atoms1, atoms2, noCollector, 0.0);
-    const int smaller = static_cast<int>(std::min(atoms1.size(), atoms2.size()));
+    const tPlacedAgreement placed = MeasurePlacedAgreement(first, second, result.rotation, result.translation);
+    const std::vector<tPdbAtom>& atoms1 = placed.atoms1;
+    const std::vector<tPdbAtom>& atoms2 = placed.atoms2;
+    const tAgreement& agreement = placed.agreement;
+    const int smaller = placed.smaller;
 
     tJson json;
     json["distance"] = Number(result.score);

@@ -1,5 +1,6 @@
 #include "report/superposition_agreement.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -62,6 +63,18 @@ tAgreement MeasureAgreement(const std::vector<tPdbAtom>& a, const std::vector<tP
         }
     agreement.rmsd = std::sqrt(sum / static_cast<double>(agreement.mutualPairs.size()));
     return agreement;
+}
+
+tPlacedAgreement MeasurePlacedAgreement(const cRNAStructure& first, const cRNAStructure& second,
+                                        const tMatrix3& rotation, const t3DCoords& translation) {
+    tPlacedAgreement placed;
+    placed.atoms1 = first.GetAllNtResidues();
+    placed.atoms2 = second.GetAllNtResidues();
+    for (tPdbAtom& atom : placed.atoms2) atom.Transform(rotation, translation);
+    std::vector<std::vector<int>> noCollector;
+    placed.agreement = MeasureAgreement(placed.atoms1, placed.atoms2, noCollector, 0.0);
+    placed.smaller = static_cast<int>(std::min(placed.atoms1.size(), placed.atoms2.size()));
+    return placed;
 }
 
 }  // namespace zelvanor

@@ -3,7 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/geometry.hpp"
 #include "model/pdb_records.hpp"
+#include "model/rna_structure.hpp"
 
 namespace zelvanor {
 
@@ -24,5 +26,16 @@ struct tAgreement {
 // when closer than the threshold, else -1.
 tAgreement MeasureAgreement(const std::vector<tPdbAtom>& a, const std::vector<tPdbAtom>& b,
                             std::vector<std::vector<int>>& collector, double threshold);
+
+// The representative atoms of two structures, the second moved to rotation * x + translation,
+// and their agreement.
+struct tPlacedAgreement {
+    std::vector<tPdbAtom> atoms1;
+    std::vector<tPdbAtom> atoms2;  // placed
+    tAgreement agreement;
+    int smaller = 0;  // the smaller nucleotide count
+};
+tPlacedAgreement MeasurePlacedAgreement(const cRNAStructure& first, const cRNAStructure& second,
+                                        const tMatrix3& rotation, const t3DCoords& translation);
 
 }  // namespace zelvanor

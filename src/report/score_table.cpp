@@ -1,0 +1,224 @@
+#include "report/score_table.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "report/matrix_tables.hpp"
+#include "report/superposition_agreement.hpp"
+
+namespace zelvanor {
+
+namespace {
+
+using tJson = nlohmann::ordered_json;
+
+tJson Number(double value) { return std::isfinite(value) ? tJson(value) : tJson(nullptr); }
+
+// A figure of a row that has figures; null for a row that could not be scored.
+template <class tGet>
+std::function<tJson(const tScoreRow&)> Figure(tGet get) {
+    return [get](const tScoreRow& row) { return row.error.empty() ? tJson(get(row)) : tJson(nullptr); };
+}
+
+std::vector<tScoreColumn> MakeColumns() {
+    std::vector<tScoreColumn> columns;
+    columns.push_back({"model", tBetter::None, nullptr, true, true, [](const tScoreRow& row) { return tJson(row.model); }});
+    columns.push_back({"rank", tBetter::None, nullptr, true, true,
+                       [](const tScoreRow& row) { return row.rank > 0 ? tJson(row.rank) : tJson(nullptr); }});
+    columns.push_back({"chains", tBetter::None, nullptr, true, true, Figure([](const tScoreRow& row) { return row.chains; })});
+    columns.push_back({"nucleotides", tBetter::Larger, nullptr, true, true,
+                       Figure([](const tScoreRow& row) { return row.nucleotides; })});
+    columns.push_back({"distance", tBetter::Smaller, "%.4f", true, true,
+                       Figure([](const tScoreRow& row) { return Number(row.distance); })});
+    columns.push_back({"p_value", tBetter::Smaller, "%.3g", true, true,
+                       Figure([](const tScoreRow& row) { return Number(row.pValue); })});
+    columns.push_back({"psi", tBetter::Larger, "%.3f", true, true, Figure([](const tScoreRow& row) { return Number(row.psi); })});
+    columns.push_back({"pid", tBetter::Larger, "%.3f", true, true, Figure([](const tScoreRow& row) { return Number(row.pid); })});
+    // The placement is for programs (it is what --superposed applies), not for reading.
+    columns.push_back({"rotation", tBetter::None, nullptr, false, false, Figure([](const tScoreRow& row) {
+                           tJson rows = tJson::array();
+                           for (const auto& r : row.rotation) rows.push_back({Number(r[0]), Number(r[1]), Number(r[2])});
+                           return rows;
+                       })});
+    columns.push_back({"translation", tBetter::None, nullptr, false, false, Figure([](const tScoreRow& row) {
+                           const t3DCoords& t = row.translation;
+                           return tJson{Number(t.x), Number(t.y), Number(t.z)};
+                       })});
+    columns.push_back({"error", tBetter::None, nullptr, false, true,
+                       [](const tScoreRow& row) { return row.error.empty() ? tJson(nullptr) : tJson(row.error); }});
+    return columns;
+}
+
+// A value as a table cell: text as it is, numbers at full precision or in the column's
+// console format, null as an empty cell.
+std::string Cell(const tJson& value, const char* format) {
+    if (value.is_null()) return "";
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_float()) {
+        if (format == nullptr) return ExactNumber(value.get<double>());
+        char text[64];
+        std::snprintf(text, sizeof text, format, value.get<double>());
+        return text;
+    }
+    return value.dump();
+}
+
+// Tabs and line breaks would break a TSV line.
+std::string TsvText(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string ChainsUsed(const cRNAStructure& structure) {
+    std::string chains;
+    if (structure.ntResidues.empty()) return chains;
+    for (const auto& chain : structure.ntResidues[0]) {
+        if (chain.empty()) continue;
+        if (!chains.empty()) chains += ",";
+        chains += structure.chainNames.RealName(chain[0].chainId);
+    }
+    return chains;
+}
+
+tScoreRow ScoreRowOf(const std::string& label, const cRNAStructure& reference, const cRNAStructure& model,
+                     const tSuperpositionResult& result) {
+    const tPlacedAgreement placed = MeasurePlacedAgreement(reference, model, result.rotation, result.translation);
+    const int smaller = placed.smaller;
+    tScoreRow row;
+    row.model = label;
+    row.chains = ChainsUsed(model);
+    row.nucleotides = static_cast<int>(placed.atoms2.size());
+    row.distance = result.score;
+    row.pValue = ScorePValue(result.score, smaller);
+    row.psi = static_cast<double>(placed.agreement.aligned) / smaller;
+    row.pid = static_cast<double>(placed.agreement.exact) / smaller;
+    // The placement --superposed writes and the JSON reports: chosen here and nowhere else. It
+    // is the distance's own, the superposition of the best chain of GSSU pairs.
+    row.rotation = result.rotation;
+    row.translation = result.translation;
+    return row;
+}
+
+const std::vector<tScoreColumn>& ScoreColumns() {
+    static const std::vector<tScoreColumn> columns = MakeColumns();
+    return columns;
+}
+
+const tScoreColumn* SortColumn(const std::string& key) {
+    for (const tScoreColumn& column : ScoreColumns())
+        if (column.key == key && column.better != tBetter::None) return &column;
+    return nullptr;
+}
+
+std::string SortKeys() {
+    std::string keys;
+    for (const tScoreColumn& column : ScoreColumns()) {
+        if (column.better == tBetter::None) continue;
+        if (!keys.empty()) keys += ", ";
+        keys += column.key;
+    }
+    return keys;
+}
+
+void RankRows(std::vector<tScoreRow>& rows, const tScoreColumn& column) {
+    // A value that is not a number (null) ranks after every number.
+    const auto key = [&](const tScoreRow& row) {
+        const tJson value = column.value(row);
+        const double number = value.is_number() ? value.get<double>() : NAN;
+        return std::isnan(number) ? NAN : (column.better == tBetter::Larger ? -number : number);
+    };
+    std::vector<std::pair<double, std::size_t>> order;
+    for (std::size_t i = 0; i < rows.size(); ++i) order.emplace_back(key(rows[i]), i);
+    std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        const bool failedA = !rows[a.second].error.empty();
+        const bool failedB = !rows[b.second].error.empty();
+        if (failedA != failedB) return failedB;
+        if (std::isnan(a.first) || std::isnan(b.first)) return !std::isnan(a.first) && std::isnan(b.first);
+        return a.first < b.first;
+    });
+    std::vector<tScoreRow> ranked;
+    ranked.reserve(rows.size());
+    for (const auto& [value, index] : order) {
+        ranked.push_back(std::move(rows[index]));
+        ranked.back().rank = ranked.back().error.empty() ? static_cast<int>(ranked.size()) : 0;
+    }
+    rows = std::move(ranked);
+}
+
+std::string ScoreConsoleTable(const std::vector<tScoreRow>& rows) {
+    // Rank leads on the console; then the columns in table order.
+    std::vector<const tScoreColumn*> shown;
+    for (const tScoreColumn& column : ScoreColumns())
+        if (column.console && column.key == "rank") shown.insert(shown.begin(), &column);
+        else if (column.console) shown.push_back(&column);
+
+    std::vector<std::vector<std::string>> cells(rows.size() + 1);
+    for (const tScoreColumn* column : shown) cells[0].push_back(column->key);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (const tScoreColumn* column : shown) cells[r + 1].push_back(Cell(column->value(rows[r]), column->consoleFormat));
+    std::vector<std::size_t> widths(shown.size(), 0);
+    for (const auto& line : cells)
+        for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], line[c].size());
+
+    std::ostringstream text;
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        std::string line;
+        for (std::size_t c = 0; c < shown.size(); ++c) {
+            const std::string& cell = cells[r][c];
+            const std::string padding(widths[c] - cell.size(), ' ');
+            const bool text = shown[c]->key == "model" || shown[c]->key == "chains";
+            if (c > 0) line += "  ";
+            line += text ? cell + padding : padding + cell;
+        }
+        if (r > 0 && !rows[r - 1].error.empty()) line += "  not scored: " + rows[r - 1].error;
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text << line << "\n";
+    }
+    return text.str();
+}
+
+std::string ScoreTsv(const std::vector<tScoreRow>& rows) {
+    std::ostringstream text;
+    std::string separator;
+    for (const tScoreColumn& column : ScoreColumns()) {
+        if (!column.tsv) continue;
+        text << separator << column.key;
+        separator = "\t";
+    }
+    text << "\n";
+    for (const tScoreRow& row : rows) {
+        separator.clear();
+        for (const tScoreColumn& column : ScoreColumns()) {
+            if (!column.tsv) continue;
+            text << separator << TsvText(Cell(column.value(row), nullptr));
+            separator = "\t";
+        }
+        text << "\n";
+    }
+    return text.str();
+}
+
+nlohmann::ordered_json ScoreRowJson(const tScoreRow& row) {
+    tJson json;
+    for (const tScoreColumn& column : ScoreColumns()) json[column.key] = column.value(row);
+    return json;
+}
+
+nlohmann::ordered_json ScoreJson(const std::string& reference, const std::vector<tScoreRow>& rows) {
+    tJson json;
+    json["reference"] = reference;
+    json["models"] = tJson::array();
+    for (const tScoreRow& row : rows) json["models"].push_back(ScoreRowJson(row));
+    return json;
+}
+
+std::string ScoreJsonText(const std::string& reference, const std::vector<tScoreRow>& rows) {
+    // Paths in another encoding than UTF-8 must not stop the writing.
+    return ScoreJson(reference, rows).dump(2, ' ', false, tJson::error_handler_t::replace) + "\n";
+}
+
+}  // namespace zelvanor
