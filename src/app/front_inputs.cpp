@@ -175,6 +175,10 @@ cRNAStructure LoadInput(const tFrontInput& input, const tInputRules& rules, std:
             // A chain named on purpose that holds nothing is a mistake here, not a detail.
             if (!input.chains.empty() && warning.rfind(input.path + ": no nucleotides in chain", 0) == 0)
                 ThrowComposed(warning);
+            // The loader's note on a file of several models is replaced by one that names --all-models.
+            if (warning.rfind(input.path + ": the file has ", 0) == 0 &&
+                warning.ends_with(" models; only the first is compared."))
+                continue;
             warnings.push_back(warning);
         }
         if (!rules.allModels && structure.models.size() > 1)
