@@ -25,6 +25,7 @@ struct tLoadedStructure {
     std::string path;
     std::string basePairFile;  // empty for the built-in annotation
     std::string chains;        // as given; empty for every chain with nucleotides
+    int model = 1;             // which model of the file, from 1
     cRNAStructure structure;
 
     // The chains text naming what was loaded: the one given, or the loaded chains' names.
@@ -39,8 +40,10 @@ using tStructureHandle = std::shared_ptr<tLoadedStructure>;
 using tStructureInput = std::variant<tStructureHandle, std::filesystem::path>;
 tStructureHandle StructureOf(const tStructureInput& input);
 
-// Loads one structure with the GIL released; what loading noticed goes to Python's warnings.
-tStructureHandle LoadStructure(const std::string& path, const std::string& chains, const std::string& basePairFile);
+// Loads one structure (model counted from 1) with the GIL released; what loading noticed goes to
+// Python's warnings.
+tStructureHandle LoadStructure(const std::string& path, const std::string& chains, const std::string& basePairFile,
+                               int model = 1);
 
 // The atoms of the structure's first model as an (n, 3) array, placed by rotation and translation
 // when they are given, with the arithmetic of the superposed PDB writer.
@@ -88,5 +91,6 @@ extern const char* const kParametersDoc;
 void BindStructures(py::module_& module);
 void BindComparisons(py::module_& module);
 void BindMatrix(py::module_& module);
+void BindScores(py::module_& module);
 
 }  // namespace zelvanor::python

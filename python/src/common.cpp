@@ -33,8 +33,11 @@ void Warn(const std::vector<std::string>& warnings) {
         if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 2) != 0) throw py::error_already_set();
 }
 
-tStructureHandle LoadStructure(const std::string& path, const std::string& chains, const std::string& basePairFile) {
+tStructureHandle LoadStructure(const std::string& path, const std::string& chains, const std::string& basePairFile,
+                               int model) {
+    if (model < 1) ThrowComposed("model " + std::to_string(model) + " was asked for; models are counted from 1.");
     auto loaded = std::make_shared<tLoadedStructure>();
+    loaded->model = model;
     loaded->path = path;
     loaded->basePairFile = basePairFile;
     loaded->chains = chains;
@@ -43,7 +46,7 @@ tStructureHandle LoadStructure(const std::string& path, const std::string& chain
     {
         const py::gil_scoped_release release;
         try {
-            loaded->structure = cRNAStructure(path, basePairFile, chains, "", "", &notes);
+            loaded->structure = cRNAStructure(path, basePairFile, chains, "", "", &notes, model - 1);
         } catch (...) {
             failure = std::current_exception();
         }

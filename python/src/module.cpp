@@ -12,4 +12,5 @@ PYBIND11_MODULE(_engine, module) {
     BindStructures(module);
     BindComparisons(module);
     BindMatrix(module);
+    BindScores(module);
 }

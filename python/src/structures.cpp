@@ -82,7 +82,7 @@ py::dict Sequences(const cRNAStructure& structure) {
     return sequences;
 }
 
-// The atoms of the first model, chain after chain, as columns.
+// The atoms of the loaded model, chain after chain, as columns.
 py::dict AtomColumns(const cRNAStructure& structure) {
     py::list chain, number, insertion, residue, atomName, element;
     if (!structure.models.empty())
@@ -129,12 +129,14 @@ py::array_t<double> Coordinates(const cRNAStructure& structure, const tMatrix3* 
 
 void BindStructures(py::module_& module) {
     py::class_<tLoadedStructure, std::shared_ptr<tLoadedStructure>>(module, "Structure", R"(
-An RNA structure as the engine holds it: the nucleotides of the chosen chains of the first
+An RNA structure as the engine holds it: the nucleotides of the chosen chains of one
 model, their base pairs and the GSSUs cut from them. Made by zelvanor.load or zelvanor.load_list.)")
         .def_property_readonly("name", &tLoadedStructure::DisplayName,
                                "The name the all-to-all matrix gives it: up to four characters of the file name (or "
                                "its HEADER code), '-' and the chains, e.g. '1_so-AB'.")
         .def_property_readonly("path", [](const tLoadedStructure& s) { return s.path; }, "The structure file.")
+        .def_property_readonly("model", [](const tLoadedStructure& s) { return s.model; },
+                               "Which model of the file was loaded, from 1.")
         .def_property_readonly("base_pair_file",
                                [](const tLoadedStructure& s) -> std::optional<std::string> {
                                    if (s.basePairFile.empty()) return std::nullopt;
@@ -173,9 +175,9 @@ model, their base pairs and the GSSUs cut from them. Made by zelvanor.load or ze
                                "and 'second' nucleotide, None where the entry has one, and 'pair_type') and "
                                "'nucleotides'.")
         .def_property_readonly("coordinates", [](const tLoadedStructure& s) { return Coordinates(s.structure, nullptr, nullptr); },
-                               "The atoms of the first model as an (n, 3) float64 array, in the order of `atoms`.")
+                               "The atoms of the loaded model as an (n, 3) float64 array, in the order of `atoms`.")
         .def_property_readonly("atoms", [](const tLoadedStructure& s) { return AtomColumns(s.structure); },
-                               "The atoms of the first model as columns (pandas.DataFrame(structure.atoms)): chain, "
+                               "The atoms of the loaded model as columns (pandas.DataFrame(structure.atoms)): chain, "
                                "residue_number, insertion_code, residue_name, atom_name, element.")
         .def("__repr__", [](const tLoadedStructure& s) {
             return "<zelvanor.Structure " + s.DisplayName() + ": " + std::to_string(s.structure.GetNtCount()) +
@@ -184,22 +186,24 @@ model, their base pairs and the GSSUs cut from them. Made by zelvanor.load or ze
 
     module.def(
         "load",
-        [](const std::filesystem::path& path, const std::optional<std::string>& chains,
+        [](const std::filesystem::path& path, const std::optional<std::string>& chains, int model,
            const std::optional<std::filesystem::path>& basePairs) {
-            return LoadStructure(path.string(), chains.value_or(""), Text(basePairs));
+            return LoadStructure(path.string(), chains.value_or(""), Text(basePairs), model);
         },
         R"(Loads an RNA structure.
 
 path        a PDB or mmCIF file, plain or gzipped (told apart by content).
 chains      a chains text as the program takes it ('AB', or 'AA,AB' for longer names);
             None: every chain with nucleotides.
+model       which model of a file of several (NMR ensembles, predictors' outputs), from 1;
+            its base pairs are annotated from its own atoms.
 base_pairs  the 3DNA output (find_pair + analyze) for the file; None: the built-in
             annotation (3DNA v2.3 compatible).
 
 Returns a zelvanor.Structure. Raises zelvanor.Error with the program's message when the file
 cannot be read or the chains hold no nucleotide; what the program warns about goes to Python's
 warnings. The GIL is released while the file is read.)",
-        py::arg("path"), py::arg("chains") = py::none(), py::arg("base_pairs") = py::none());
+        py::arg("path"), py::arg("chains") = py::none(), py::arg("model") = 1, py::arg("base_pairs") = py::none());
 
     module.def(
         "load_list",

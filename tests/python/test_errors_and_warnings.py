@@ -70,3 +70,29 @@ def test_nothing_is_printed(capfd, examples_folder):
 def test_a_wrong_argument_type_is_a_type_error():
     with pytest.raises(TypeError):
         zelvanor.compare(SOLUTION, MODEL, no_such_parameter=1)
+
+
+def test_a_score_problem_is_an_error_with_the_programs_message(tmp_path):
+    empty = tmp_path / "empty"
+    empty.mkdir()
+    for models in ([str(tmp_path / "absent.pdb")], [str(empty)]):
+        with pytest.raises(zelvanor.Error) as raised:
+            zelvanor.score(SOLUTION, models)
+        done = run_program(["score", SOLUTION, *models])
+        assert done.returncode == 1
+        assert str(raised.value) in done.stderr
+
+
+def test_a_score_that_keeps_going_gives_the_failed_row(tmp_path):
+    broken = tmp_path / "broken.pdb"
+    broken.write_text("HEADER    NOT A STRUCTURE\nEND\n")
+    rows = zelvanor.score(SOLUTION, [MODEL, str(broken)], keep_going=True)
+    assert [row["model"] for row in rows] == [MODEL, str(broken)]
+    assert rows[1]["error"] and rows[1]["distance"] is None
+
+
+def test_a_model_the_file_does_not_have_is_an_error():
+    with pytest.raises(zelvanor.Error, match="model 2 was asked for"):
+        zelvanor.load(SOLUTION, model=2)
+    with pytest.raises(zelvanor.Error, match="counted from 1"):
+        zelvanor.load(SOLUTION, model=0)

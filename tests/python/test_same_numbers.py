@@ -4,7 +4,7 @@ import numpy
 import pytest
 
 import zelvanor
-from conftest import program_json, puzzle
+from conftest import EXAMPLES, program_json, puzzle
 
 # (first, second, chains, 3DNA files or the built-in annotation, extra superposition)
 PAIRS = [
@@ -73,3 +73,42 @@ def test_a_matrix_is_the_same_on_one_thread(examples_folder):
     assert names == names1
     assert numpy.array_equal(matrix, matrix1)
     assert numpy.all(numpy.diag(matrix) < 1e-12)  # a structure compared with itself scores 0
+
+
+# (reference, models, options as keyword arguments, the same as program flags)
+SCORES = [
+    ("rp04/4_solution_0_rpr", "rp04", {}, []),
+    ("rp21/21_solution_2_rpr", "rp21", {"base_pairs_beside": True, "sort": "p_value"},
+     ["--3dna-beside", "--sort", "p_value"]),
+]
+
+
+@pytest.mark.parametrize("reference,folder,options,flags", SCORES)
+def test_a_score_gives_the_rows_of_the_score_json(reference, folder, options, flags, tmp_path):
+    reference_pdb, _ = puzzle(reference)
+    models = str(EXAMPLES / "puzzles" / folder)
+    expected = program_json(["score", reference_pdb, models, *flags], tmp_path)
+    rows = zelvanor.score(reference_pdb, [models], threads=2, **options)
+    assert len(rows) == len(expected["models"]) > 3
+    assert rows == expected["models"]
+    assert rows == zelvanor.score(reference_pdb, [models], threads=1, **options)
+
+
+def test_a_later_model_of_a_file_is_the_score_row_of_that_model(tmp_path):
+    reference, _ = puzzle("rp21/21_solution_2_rpr")
+    first, _ = puzzle("rp21/21_3dRNA_1_rpr")
+    second, _ = puzzle("rp21/21_3dRNA_2_rpr")
+    atoms = [[line for line in open(path) if line.startswith(("ATOM", "HETATM"))] for path in (first, second)]
+    two = tmp_path / "two.pdb"
+    two.write_text("".join(f"MODEL     {k + 1:4d}\n" + "".join(lines) + "ENDMDL\n" for k, lines in enumerate(atoms)) + "END\n")
+    expected = program_json(["score", "--all-models", reference, str(two)], tmp_path)
+    by_label = {row["model"]: row["distance"] for row in expected["models"]}
+    native = zelvanor.load(reference)
+    with pytest.warns(UserWarning, match="2 models"):
+        model1 = zelvanor.load(two)
+    model2 = zelvanor.load(two, model=2)
+    assert (model1.model, model2.model) == (1, 2)
+    assert zelvanor.compare(native, model1).distance == by_label[str(two)]
+    assert zelvanor.compare(native, model2).distance == by_label[str(two) + "#2"]
+    # The second model alone in a file of its own gives the same figure.
+    assert zelvanor.compare(native, second).distance == by_label[str(two) + "#2"]
