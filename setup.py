@@ -1,5 +1,5 @@
 """Builds the Python module with the project's CMake build (target zelvanor_python) for the
-Python that runs pip, and puts the compiled engine and the task scheduler plugin in the package."""
+Python that runs pip, and puts the compiled engine in the package."""
 
 import os
 import pathlib
