@@ -11,7 +11,7 @@ bootstrap:
 	@./scripts/bootstrap demo
 
 configure: bootstrap
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -19,7 +19,7 @@ build: configure
 # The tests, and every header compiled alone (the layer check), in the same build folder.
 configure-tests:
 	@./scripts/bootstrap test
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANOR_TESTS=ON > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZELVANOR_TESTS=ON > /dev/null
 
 # The task file names its output folder relative to itself: examples/pairwise/out.
 # The demo needs only the executable, not the tests and benchmarks.
@@ -29,7 +29,7 @@ tool: configure
 # The Python module, in $(BUILD)/python/zelvanor/: PYTHONPATH=$(BUILD)/python python3 -c "import zelvanor".
 python:
 	@./scripts/bootstrap python
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 	@cmake --build $(BUILD) --target zelvanor_python -j $(JOBS)
 
 demo: tool
@@ -53,7 +53,7 @@ sanitize:
 
 bench:
 	@./scripts/bootstrap bench
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANOR_BENCH=ON > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZELVANOR_BENCH=ON > /dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	./bench/run_benchmarks.sh $(BUILD)
 

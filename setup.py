@@ -19,7 +19,7 @@ class CMakeBuild(build_ext):
     def build_extension(self, extension):
         # The build folder of `make`: a tree already built is reused.
         build = SOURCE / "build"
-        subprocess.run(["cmake", "-S", str(SOURCE), "-B", str(build), "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+        subprocess.run(["cmake", "-S", str(SOURCE), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
                         f"-DPython3_EXECUTABLE={sys.executable}"], check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "zelvanor_python", "-j", str(os.cpu_count() or 1)],
                        check=True)

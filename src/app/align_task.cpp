@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/required_option.hpp"
 #include "average/structure_set.hpp"
 #include "app/task_frame.hpp"
 #include "compare/compare_structures.hpp"

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/matrix_outputs.hpp"
+#include "app/required_option.hpp"
 #include "app/run_config.hpp"
 #include "app/task_frame.hpp"
 #include "base/message_error.hpp"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/required_option.hpp"
 #include "average/structure_set.hpp"
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/required_option.hpp"
 #include "app/task_frame.hpp"
 #include "annotate/base_pair_annotation.hpp"
 #include "io/annotate_file.hpp"

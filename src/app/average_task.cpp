@@ -1,4 +1,5 @@
 #include "app/average_task.hpp"
+#include "app/required_option.hpp"
 #include "report/file_stems.hpp"
 
 #include <functional>

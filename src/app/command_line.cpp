@@ -8,6 +8,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/program_options.hpp>
 
+#include "app/required_option.hpp"
 #include "compare/parameters.hpp"
 #include "app/run_config.hpp"
 #include "app/align_task.hpp"

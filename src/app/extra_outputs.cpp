@@ -7,6 +7,8 @@
 #include <boost/filesystem.hpp>
 #include <boost/program_options.hpp>
 
+#include "app/required_option.hpp"
+
 namespace zelvanor {
 
 namespace po = boost::program_options;

@@ -6,6 +6,7 @@
 
 #include <boost/algorithm/string/case_conv.hpp>
 
+#include "app/required_option.hpp"
 #include "compare/compare_structures.hpp"
 #include "compare/parameters.hpp"
 #include "app/extra_results.hpp"

@@ -6,6 +6,7 @@
 #include "app/align_task.hpp"
 #include "app/average_task.hpp"
 #include "app/front_commands.hpp"
+#include "app/required_option.hpp"
 #include "app/task_services.hpp"
 #include "base/input_paths.hpp"
 #include "model/structure_links.hpp"

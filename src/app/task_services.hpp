@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
-#include <boost/program_options/variables_map.hpp>
-
+#include "app/option_map.hpp"
 #include "base/stopwatch.hpp"
 
 namespace zelvanor {
-
-using tOptionMap = boost::program_options::variables_map;
 
 // The value of an output path option with "/" appended when it is not empty.
 std::string OutputDirectory(const std::string& outputPath);
@@ -33,17 +30,5 @@ class cUsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// Reads a required option; throws cUsageError naming it when absent or of another type.
-template <class T>
-T RequiredOption(const tOptionMap& options, const std::string& name) {
-    auto it = options.find(name);
-    if (it == options.end() || it->second.empty()) throw cUsageError("the option '--" + name + "' is required");
-    try {
-        return it->second.as<T>();
-    } catch (const boost::bad_any_cast&) {
-        throw cUsageError("the option '--" + name + "' has a value of the wrong type");
-    }
-}
 
 }  // namespace zelvanor

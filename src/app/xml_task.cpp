@@ -13,6 +13,7 @@
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/program_options/variables_map.hpp>
 
+#include "app/required_option.hpp"
 #include "compare/parameters.hpp"
 #include "app/run_config.hpp"
 #include "rapidxml.hpp"

@@ -15,6 +15,7 @@
 #include <boost/serialization/utility.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "io/atom_serialization.hpp"
 #include "io/bounded_text_iarchive.hpp"
 #include "io/fast_text_oarchive.hpp"
 #include "model/index_check.hpp"

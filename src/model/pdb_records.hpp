@@ -3,9 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/serialization/split_member.hpp>
-#include <boost/serialization/string.hpp>
-
 #include "base/geometry.hpp"
 #include "base/short_text.hpp"
 
@@ -29,53 +26,6 @@ struct tPdbAtom {
 
     // coords = translation + rotation * coords (row-wise dot products).
     void Transform(const tMatrix3& rotation, const t3DCoords& translation);
-
-    // The texts are stored as strings, as they always were.
-    template <class Archive>
-    void save(Archive& ar, const unsigned int /*version*/) const {
-        ar & coords;
-        SaveText(ar, atomName);
-        SaveText(ar, residueName);
-        ar & chainId;
-        SaveText(ar, element);
-        ar & altLoc;
-        SaveText(ar, residueNumber);
-        ar & insertionCode;
-        ar & occupancy;
-        ar & reservedFlag;
-        ar & isAtom;
-    }
-
-    template <class Archive>
-    void load(Archive& ar, const unsigned int /*version*/) {
-        ar & coords;
-        LoadText(ar, atomName);
-        LoadText(ar, residueName);
-        ar & chainId;
-        LoadText(ar, element);
-        ar & altLoc;
-        LoadText(ar, residueNumber);
-        ar & insertionCode;
-        ar & occupancy;
-        ar & reservedFlag;
-        ar & isAtom;
-    }
-
-    BOOST_SERIALIZATION_SPLIT_MEMBER()
-
-private:
-    template <class Archive>
-    static void SaveText(Archive& ar, const cShortText& text) {
-        const std::string stored = text.str();
-        ar & stored;
-    }
-
-    template <class Archive>
-    static void LoadText(Archive& ar, cShortText& text) {
-        std::string stored;
-        ar & stored;
-        text = stored;
-    }
 };
 
 // [model][chain][atom]

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "report/matrix_tables.hpp"
 #include "report/superposition_agreement.hpp"
 

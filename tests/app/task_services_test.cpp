@@ -1,4 +1,5 @@
 #include "app/task_services.hpp"
+#include "app/required_option.hpp"
 
 #include <string>
 

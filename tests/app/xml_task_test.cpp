@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/run_zelvanor.hpp"
+#include "app/required_option.hpp"
 #include "compare/parameters.hpp"
 #include "app/run_config.hpp"
 #include "base/message_error.hpp"
