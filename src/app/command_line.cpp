@@ -19,6 +19,7 @@
 #include "app/xml_task.hpp"
 #include "base/message_error.hpp"
 #include "base/parallel_for.hpp"
+#include "base/quoted_value.hpp"
 
 namespace po = boost::program_options;
 
@@ -147,8 +148,8 @@ int Dispatch(int argc, const char* const argv[]) {
             ReadXmlTask(taskFile, options, structures, &warnings);
             for (const auto& [name, value] : options)
                 if (allowed.find_nothrow(name, false) == nullptr && !value.empty())
-                    warnings.push_back(taskFile + ": the argument \"" + name +
-                                       "\" is not an option of this program; it is ignored. Check its spelling.");
+                    warnings.push_back(taskFile + ": the argument " + text::QuotedValue(name) +
+                                       " is not an option of this program; it is ignored. Check its spelling.");
             ReportWarnings(warnings);
             CarryExtraOutputOptions(commandLine, options);
             // Relative names in the task (inputs, outputs, configuration, log) are meant

@@ -5,6 +5,7 @@
 #include <gemmi/numb.hpp>
 
 #include "base/message_error.hpp"
+#include "base/quoted_value.hpp"
 #include "base/text_fields.hpp"
 
 namespace zelvanor {
@@ -138,9 +139,9 @@ std::string_view cAtomSiteRows::Text(int author, int label) const {
 bool cAtomSiteRows::FitsAtomField(std::string_view value, const char* what) {
     if (cShortText::Fits(value)) return true;
     if (firstError_.empty())
-        firstError_ = path_ + " could not be read as mmCIF: atom record " + std::to_string(rowCount_ + 1) + " has a " +
-                      what + " longer than " + std::to_string(cShortText::kCapacity) + " characters (\"" +
-                      std::string(value) + "\").";
+        firstError_ = path_ + " could not be read as mmCIF: atom record " + std::to_string(rowCount_ + 1) +
+                      (what[0] == 'a' ? " has an " : " has a ") + what + " longer than " +
+                      std::to_string(cShortText::kCapacity) + " characters (" + text::QuotedValue(value) + ").";
     return false;
 }
 
@@ -152,7 +153,7 @@ double cAtomSiteRows::Number(int column, const char* what) {
     const double value = gemmi::cif::as_number(number_);
     if (std::isnan(value) && firstError_.empty())
         firstError_ = path_ + " could not be read as mmCIF: atom record " + std::to_string(rowCount_ + 1) +
-                      " has no readable " + what + " (\"" + number_ + "\").";
+                      " has no readable " + what + " (" + text::QuotedValue(number_) + ").";
     return value;
 }
 

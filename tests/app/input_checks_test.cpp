@@ -102,6 +102,7 @@ void WriteFixtures(const fs::path& dir) {
     WriteFile(dir / "plain_file", "not a folder\n");
     WriteFile(dir / "odd.cfg", "Threads: two\n");
     WriteFile(dir / "keys.cfg", "algo: RECALC\n");
+    WriteFile(dir / "long.cfg", std::string(100000, 'x') + "\n");
     WriteFile(dir / "list.txt", Group(kSolution) + "\n" + Group(kModel));
     WriteFile(dir / "trailing.txt", Group(kSolution) + "\n" + Group(kModel) + "\n\n\n");
     WriteFile(dir / "joined.txt", Group(kSolution) + Group(kModel));
@@ -151,6 +152,9 @@ TEST(InputChecks, WarningsChangeNothingElseAndFailuresEndWithStatusOne) {
          ""},
         {"unreadable thread count", Pairwise(kPlainFirst, "-c odd.cfg"), 0,
          "warning: odd.cfg line 1: Threads: \"two\" is not a number; 0 (the scheduler's choice) is used.",
+         Pairwise(kPlainFirst)},
+        {"configuration line of 100,000 characters", Pairwise(kPlainFirst, "-c long.cfg"), 0,
+         "warning: long.cfg line 1: \"" + std::string(48, 'x') + "...\" is not a \"Key: value\" line; it is ignored.\n",
          Pairwise(kPlainFirst)},
         {"key in the wrong case", Pairwise(kPlainFirst, "-c keys.cfg"), 0, "did you mean \"Algo:\"?",
          Pairwise(kPlainFirst)},

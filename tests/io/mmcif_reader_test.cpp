@@ -317,6 +317,13 @@ TEST(MmcifReader, DamagedFilesAreReportedWithTheirPath) {
                                                        "ATOM 3 P P . G A 2 ? 1.0 2.0 3.0 1.0 1234567890123456 G A P 1\n");
     EXPECT_EQ(MessageOf(longName), longName + " could not be read as mmCIF: atom record 3 has a residue number longer "
                                               "than 15 characters (\"1234567890123456\").");
+
+    // An atom name of a megabyte is quoted by its start.
+    const std::string hugeName = dir.Write("hugename.cif", std::string(kAtomSiteHeader) +
+                                                               "ATOM 1 P P . G A 1 ? 1.0 2.0 3.0 1.0 1 G A " +
+                                                               std::string(1 << 20, 'N') + " 1\n");
+    EXPECT_EQ(MessageOf(hugeName), hugeName + " could not be read as mmCIF: atom record 1 has an atom name longer than 15 "
+                                              "characters (\"" + std::string(48, 'N') + "...\").");
 }
 
 }  // namespace
