@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gemmi/numb.hpp>
 
+#include "base/coordinate_limits.hpp"
 #include "base/message_error.hpp"
 #include "base/quoted_value.hpp"
 #include "base/text_fields.hpp"
@@ -157,6 +158,26 @@ double cAtomSiteRows::Number(int column, const char* what) {
     return value;
 }
 
+std::string cAtomSiteRows::RecordPlace(std::string_view value) const {
+    const std::string record = "atom record " + std::to_string(rowCount_ + 1);
+    // A table of one atom written as items has its values copied out of the text.
+    if (value.data() < text_.data() || value.data() > text_.data() + text_.size()) return record;
+    const auto lines = std::count(text_.data(), value.data(), '\n');
+    return "line " + std::to_string(lines + 1) + " (" + record + ")";
+}
+
+bool cAtomSiteRows::HasUsableCoordinates(const tPdbAtom& atom) {
+    const int axis = FirstUnusableAxis(atom.coords);
+    if (axis < 0) return true;
+    const int columns[3] = {kX, kY, kZ};
+    const double values[3] = {atom.coords.x, atom.coords.y, atom.coords.z};
+    const std::string_view written = Raw(columns[axis]);
+    if (firstError_.empty())
+        firstError_ = path_ + " could not be read as mmCIF: " + RecordPlace(written) + ": " +
+                      UnusableCoordinateText(axis, values[axis], Unquoted(written)) + ". " + kCoordinateAdvice;
+    return false;
+}
+
 void cAtomSiteRows::AddRow() {
     tSiteAtom site;
     tPdbAtom& atom = site.atom;
@@ -175,6 +196,7 @@ void cAtomSiteRows::AddRow() {
     atom.coords.x = Number(kX, "Cartn_x");
     if (firstError_.empty()) atom.coords.y = Number(kY, "Cartn_y");
     if (firstError_.empty()) atom.coords.z = Number(kZ, "Cartn_z");
+    if (firstError_.empty() && !HasUsableCoordinates(atom)) return;
     // An absent occupancy means a fully occupied site.
     atom.occupancy = 1.0;
     if (firstError_.empty() && Has(kOccupancy) && !IsNull(Raw(kOccupancy)))

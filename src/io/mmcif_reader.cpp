@@ -182,7 +182,7 @@ private:
 }  // namespace
 
 tMmcifAtoms ReadMmcifAtoms(std::string_view text, const std::string& path) {
-    cAtomSiteRows rows(path);
+    cAtomSiteRows rows(path, text);
     tParsedText document(rows);
     try {
         Parse(text, path, document);

@@ -266,6 +266,47 @@ TEST(MmcifReader, ContentNotNameTellsTheFormat) {
     EXPECT_EQ(ReadQuietly(dir.File("packed.cif.gz")).models, fromCif.models);
 }
 
+// A coordinate that is not finite or beyond 100000 Å stops the reading with the line and the
+// value; the largest magnitude allowed reads.
+TEST(MmcifReader, CoordinatesNoStructureHasAreRefusedWithTheirLine) {
+    cScratchDir dir;
+    const std::string advice =
+        ". Coordinates must be finite numbers of at most 100000 Å in magnitude; correct or remove the atom record.";
+    // The header's last line is line 21; the atoms follow.
+    const std::string good = "ATOM 1 P P . G A 1 ? 1.0 2.0 3.0 1.0 1 G A P 1\n";
+    const struct {
+        const char* name;
+        std::string row;
+        std::string problem;
+    } cases[] = {
+        {"infinite", "ATOM 2 P P . G A 1 ? 1e999 2.0 3.0 1.0 1 G A P 1\n",
+         "line 23 (atom record 2): the x coordinate (\"1e999\") is not a finite number"},
+        {"huge", "ATOM 2 P P . G A 1 ? 1.0 -100000.001 3.0 1.0 1 G A P 1\n",
+         "line 23 (atom record 2): the y coordinate (\"-100000.001\") is beyond 100000 Å"},
+        {"tiny_and_huge", "ATOM 2 P P . G A 1 ? 1e-300 2.0 -1e300 1.0 1 G A P 1\n",
+         "line 23 (atom record 2): the z coordinate (\"-1e300\") is beyond 100000 Å"},
+    };
+    for (const auto& c : cases) {
+        const std::string plain = dir.Write(std::string(c.name) + ".cif", kAtomSiteHeader + good + c.row);
+        EXPECT_EQ(MessageOf(plain), plain + " could not be read as mmCIF: " + c.problem + advice) << c.name;
+        const std::string packed = dir.File(std::string(c.name) + ".cif.gz");
+        WriteGzipped(packed, kAtomSiteHeader + good + c.row);
+        EXPECT_EQ(MessageOf(packed), packed + " could not be read as mmCIF: " + c.problem + advice) << c.name;
+    }
+    const std::string item = dir.Write(
+        "item.cif", "data_x\n_atom_site.label_atom_id P\n_atom_site.label_comp_id G\n_atom_site.label_asym_id A\n"
+                    "_atom_site.label_seq_id 1\n_atom_site.Cartn_x 1\n_atom_site.Cartn_y 2\n_atom_site.Cartn_z -inf\n");
+    EXPECT_EQ(MessageOf(item), item + " could not be read as mmCIF: atom record 1 has no readable Cartn_z (\"-inf\").");
+    const std::string items = dir.Write(
+        "items.cif", "data_x\n_atom_site.label_atom_id P\n_atom_site.label_comp_id G\n_atom_site.label_asym_id A\n"
+                     "_atom_site.label_seq_id 1\n_atom_site.Cartn_x 1\n_atom_site.Cartn_y 2\n_atom_site.Cartn_z 2e5\n");
+    EXPECT_EQ(MessageOf(items), items + " could not be read as mmCIF: atom record 1: the z coordinate (\"2e5\") is "
+                                        "beyond 100000 Å" + advice);
+    const std::string edge = dir.Write(
+        "edge.cif", kAtomSiteHeader + good + "ATOM 2 P P . G A 1 ? 100000 -1e5 100000.000 1.0 1 G A P 1\n");
+    EXPECT_EQ(ReadQuietly(edge).models[0][0][1].coords, (t3DCoords{1e5, -1e5, 1e5}));
+}
+
 TEST(MmcifReader, DamagedFilesAreReportedWithTheirPath) {
     cScratchDir dir;
     WriteGzipped(dir.File("whole.cif.gz"), TwoModelsAsMmcif() + std::string(4000, '#'));
