@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/pdb_records.hpp"
@@ -108,6 +109,8 @@ private:
     std::string number_;
     std::deque<tSiteAtom> atoms_;
     std::vector<std::string_view> modelNumbers_;
+    // Where each model number stands in modelNumbers_: a file may give every atom a model.
+    std::unordered_map<std::string_view, std::size_t> modelIndex_;
     std::size_t lastModel_ = 0;
 };
 
