@@ -122,6 +122,15 @@ std::string ThreeAtomsAsMmcif(const std::string& z) {
            z + "\n";
 }
 
+// The solution after REMARK lines that make the whole text `size` bytes long.
+std::string PaddedSolution(std::size_t size) {
+    const std::string pdb = ReadFile(kSolution + ".pdb");
+    std::string text;
+    while (text.size() + pdb.size() + 81 + 8 <= size) text += "REMARK 99 " + std::string(70, 'x') + "\n";
+    text += "REMARK" + std::string(size - pdb.size() - text.size() - 7, ' ') + "\n";
+    return text + pdb;
+}
+
 const std::string kCoordinateAdvice =
     ". Coordinates must be finite numbers of at most 100000 Å in magnitude; correct or remove the atom record.";
 
@@ -154,6 +163,8 @@ void WriteFixtures(const fs::path& dir) {
     WriteFile(dir / "underflow.pdb", EveryThirdAtom(47, "  1e-999").first);
     WriteFile(dir / "zero.pdb", EveryThirdAtom(47, "   0.000").first);
     WriteFile(dir / "infinite.cif", ThreeAtomsAsMmcif("1e999"));
+    WriteGzipped((dir / "mib.pdb.gz").string(), PaddedSolution(std::size_t{1} << 20));
+    WriteGzipped((dir / "over.pdb.gz").string(), PaddedSolution((std::size_t{1} << 20) + 1));
     WriteGzipped((dir / "huge.cif.gz").string(), ThreeAtomsAsMmcif("-2.5e5"));
     fs::create_directories(dir / "folder");
     fs::create_directories(dir / "sink");
@@ -271,6 +282,25 @@ TEST(InputChecks, WarningsChangeNothingElseAndFailuresEndWithStatusOne) {
                            "z coordinate (\"123456.789\") is beyond 100000 Å, which no structure has: the file is "
                            "damaged. Build the average again with the average task (-a).\n",
          ""},
+        // Gzip files unpack to at most --gzip-limit MiB (2048 when absent).
+        {"gzip file one byte beyond --gzip-limit", Pairwise(First("over.pdb.gz", kSolution + ".out", "A"),
+                                                            "--gzip-limit 1"),
+         1,
+         "over.pdb.gz unpacks to more than 1 MiB, the most a gzipped structure file may unpack to (set by "
+         "--gzip-limit, in MiB). Check that it is the structure meant, or give a larger --gzip-limit.\n",
+         ""},
+        {"built-in annotation of a gzip file beyond --gzip-limit", "--gzip-limit 1 --annotate over.pdb.gz", 1,
+         "over.pdb.gz unpacks to more than 1 MiB", ""},
+        {"gzip file of exactly --gzip-limit",
+         Pairwise(First("mib.pdb.gz", kSolution + ".out", "A"), "--gzip-limit 1"), 0, "", Pairwise(kPlainFirst)},
+        {"gzip file within the default limit", Pairwise(First("over.pdb.gz", kSolution + ".out", "A")), 0, "",
+         Pairwise(kPlainFirst)},
+        {"--gzip-limit of a fraction", Pairwise(kPlainFirst, "--gzip-limit 1.5"), 2,
+         "the option '--gzip-limit' needs a whole number of MiB from 1 to 1073741824, not \"1.5\"\nRun 'zelvanor "
+         "--help' for the options.\n",
+         ""},
+        {"--gzip-limit of 0", Pairwise(kPlainFirst, "--gzip-limit 0"), 2,
+         "the option '--gzip-limit' needs a whole number of MiB from 1 to 1073741824, not \"0\"", ""},
         {"empty group", "-t --t-input-file gap.txt", 1,
          "the input file gap.txt has an empty group 2 (line 5); separate the groups by a single blank line.", ""},
         {"unknown task type", "-x unknown_type.xml", 1,
