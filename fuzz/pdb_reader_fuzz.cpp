@@ -2,11 +2,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/message_error.hpp"
 #include "input_file.hpp"
 #include "model/rna_structure.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zelvanor::cPdbStructure structure;
-    structure.Parse(zelvanor::fuzz::AsText(data, size));
+    try {
+        structure.Parse(zelvanor::fuzz::AsText(data, size));
+    } catch (const zelvanor::cMessageError&) {
+        // Refused with a message, as an atom with an unusable coordinate is.
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "base/coordinate_limits.hpp"
 #include "base/message_error.hpp"
 #include "base/text_fields.hpp"
 
@@ -168,15 +169,16 @@ std::vector<tAnnotationResidue> ReadAnnotationResidues(std::istream& in, std::st
         const std::string name = Columns(upper, 13, 16);
         const std::string residue = Columns(upper, 18, 20);
         const std::string number = Columns(upper, 23, 26);
-        const tAnnotationAtomFields fields{
-            name,
-            residue,
-            chain,
-            number,
-            Column(upper, 27),
-            {text::ToDouble(Columns(upper, 31, 38)), text::ToDouble(Columns(upper, 39, 46)),
-             text::ToDouble(Columns(upper, 47, 54))},
-            model};
+        const t3DCoords position{text::ToDouble(Columns(upper, 31, 38)), text::ToDouble(Columns(upper, 39, 46)),
+                                 text::ToDouble(Columns(upper, 47, 54))};
+        if (const int axis = FirstUnusableAxis(position); axis >= 0) {
+            const double values[3] = {position.x, position.y, position.z};
+            const std::size_t first = 31 + 8 * static_cast<std::size_t>(axis);
+            ThrowComposed("line " + std::to_string(lineNumber) + ": " +
+                          UnusableCoordinateText(axis, values[axis], text::TrimView(Columns(line, first, first + 7))) +
+                          ". " + kCoordinateAdvice);
+        }
+        const tAnnotationAtomFields fields{name, residue, chain, number, Column(upper, 27), position, model};
         if (!AddAnnotationAtom(residues, fields))
             ThrowComposed("line " + std::to_string(lineNumber) + " is an atom without a residue name");
     }

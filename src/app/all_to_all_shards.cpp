@@ -13,6 +13,7 @@
 #include "app/task_frame.hpp"
 #include "base/message_error.hpp"
 #include "base/text_fields.hpp"
+#include "base/quoted_value.hpp"
 
 namespace zelvanor {
 
@@ -75,8 +76,8 @@ tShardRequest ReadShardRequest(const tOptionMap& options) {
     if (!wellFormed || request.index < 1 || request.index > request.count)
         throw cUsageError(
             "the option '--t-shard' takes K/N, the K-th of N shares of the rows with 1 <= K <= N "
-            "(for example 2/3), not '" +
-            text + "'");
+            "(for example 2/3), not " +
+            text::QuotedValue(text, '\''));
     if (request.blockFile.empty())
         throw cUsageError("the option '--t-shard' needs '--t-block-file' to name the file its rows are written to");
     return request;

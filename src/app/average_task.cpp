@@ -117,17 +117,9 @@ struct tAverageRequest {
     std::string logPath;
     tExtraOutputs extra;
     std::string configurationFile;
+    // The multiple alignment's threshold; 0 (no alignment in the JSON) when it is not given.
+    double alignThreshold = 0.0;
 };
-
-// The alignment threshold, read only when an output needs it. Unlike the options read at the
-// start, a missing one is reported as the task's failure (status 1), not as a usage error.
-double AlignThreshold(const tOptionMap& options) {
-    try {
-        return RequiredOption<double>(options, "a-align-threshold");
-    } catch (const cUsageError& e) {
-        ThrowComposed(e.what());
-    }
-}
 
 // Reads the options in the order that decides which missing option is reported.
 tAverageRequest ReadAverageRequest(const tOptionMap& options, bool xmlMode) {
@@ -139,6 +131,12 @@ tAverageRequest ReadAverageRequest(const tOptionMap& options, bool xmlMode) {
     request.directory = OutputDirectory(outputPath);
     request.averageFile = request.directory + request.prefix + ".aver";
     request.logPath = LogPath(outputPath, RequiredOption<std::string>(options, "a-log-file"));
+    // The log ends with the multiple alignment, which needs the threshold: without one the
+    // task would do all its work and fail at the last file.
+    if (!request.logPath.empty() && options.count("a-align-threshold") == 0)
+        throw cUsageError("the option '--a-align-threshold' is required when '--a-log-file' names a log: the log's "
+                          "multiple alignment keeps the residues within that distance of the average");
+    if (options.count("a-align-threshold")) request.alignThreshold = RequiredOption<double>(options, "a-align-threshold");
     request.extra = ReadExtraOutputs(options, "average");
     request.configurationFile = RequiredOption<std::string>(options, "configuration-file");
     return request;
@@ -174,28 +172,26 @@ MAResult BuildAverage(const cStructureSet& set, const tExtraOutputs& extra) {
 }
 
 // The stored average, the viewing package and the extra outputs asked for.
-void WriteAverageFiles(const tAverageRequest& request, const tOptionMap& options,
+void WriteAverageFiles(const tAverageRequest& request,
                        const std::vector<tStructureLinks>& structures, const cStructureSet& set,
                        const MAResult& result) {
     RequireConsistentAverage(result, request.averageFile);
     StoreAverage(result, request.averageFile);
     const tAverageOutputs package = WriteViewingPackage(set, result, request.directory, request.prefix);
-    const double jsonThreshold = options.count("a-align-threshold") ? AlignThreshold(options) : 0.0;
     // Only the JSON names the inputs' files; the list is read again for it alone.
     const std::vector<tStructureLinks> entries = request.xmlMode || request.extra.jsonFile.empty()
                                                      ? structures
                                                      : ReadStructureListEntries(request.listFile);
-    WriteAverageExtras(request.extra, package, {InputFilesOf(entries, set.names), &set, &result, jsonThreshold});
+    WriteAverageExtras(request.extra, package, {InputFilesOf(entries, set.names), &set, &result, request.alignThreshold});
 }
 
 // The XML log, when one is asked for and can be opened.
-void WriteAverageLogFile(const tAverageRequest& request, const tOptionMap& options,
+void WriteAverageLogFile(const tAverageRequest& request,
                          const std::vector<tStructureLinks>& structures, const cStructureSet& set,
                          const MAResult& result) {
     const std::unique_ptr<cOutputFile> log = OpenTaskLog(request.logPath);
     if (!log) return;
-    const double threshold = AlignThreshold(options);
-    WriteAverageLog(log->Stream(), set, result, request.xmlMode ? &structures : nullptr, threshold);
+    WriteAverageLog(log->Stream(), set, result, request.xmlMode ? &structures : nullptr, request.alignThreshold);
     log->Close();
 }
 
@@ -209,8 +205,8 @@ int RunAverage(const tOptionMap& options, bool xmlMode, const std::vector<tStruc
     return RunTaskSteps([&] {
         const cStructureSet set = LoadAverageInputs(request, structures);
         const MAResult result = BuildAverage(set, request.extra);
-        WriteAverageFiles(request, options, structures, set, result);
-        WriteAverageLogFile(request, options, structures, set, result);
+        WriteAverageFiles(request, structures, set, result);
+        WriteAverageLogFile(request, structures, set, result);
     });
 }
 

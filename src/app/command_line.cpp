@@ -22,6 +22,8 @@
 #include "app/xml_task.hpp"
 #include "base/message_error.hpp"
 #include "base/parallel_for.hpp"
+#include "base/quoted_value.hpp"
+#include "io/structure_file.hpp"
 
 namespace po = boost::program_options;
 
@@ -123,19 +125,52 @@ po::options_description BuildAllowedOptions() {
     return all;
 }
 
+po::options_description BuildInputLimitOptions() {
+    po::options_description limits("Input limits");
+    limits.add_options()("gzip-limit", po::value<std::string>(),
+                         "The most MiB a gzipped structure file may unpack to (2048 when absent).");
+    return limits;
+}
+
 namespace {
+
+// The --gzip-limit of the command line, in bytes; 0 when it is absent. Read before an XML task
+// replaces the options, so that it applies beside -x as well.
+std::size_t GzipLimitBytes(const tOptionMap& options) {
+    if (options.count("gzip-limit") == 0) return 0;
+    const std::string text = options["gzip-limit"].as<std::string>();
+    constexpr std::size_t kMostMib = std::size_t{1} << 30;  // a pebibyte, far beyond any memory
+    std::size_t mib = 0;
+    bool digits = !text.empty();
+    for (const char c : text) {
+        digits = digits && c >= '0' && c <= '9' && mib <= kMostMib;
+        if (digits) mib = mib * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (!digits || mib == 0 || mib > kMostMib)
+        throw cUsageError("the option '--gzip-limit' needs a whole number of MiB from 1 to " +
+                          std::to_string(kMostMib) + ", not " + text::QuotedValue(text));
+    return mib << 20;
+}
 
 int Dispatch(int argc, const char* const argv[]) {
     SetCurrentParameters(tDravexParameters{});
     LimitParallelism(0);
 
     const po::options_description allowed = BuildAllowedOptions();
+    // What the command line accepts: the options the help lists, and the input limits, which it
+    // does not list.
+    po::options_description accepted;
+    accepted.add(allowed).add(BuildInputLimitOptions());
     tOptionMap options;
     try {
         // Without positional options declared, bare words carry no name and are not stored.
-        po::store(po::parse_command_line(argc, argv, allowed), options);
+        po::store(po::parse_command_line(argc, argv, accepted), options);
         po::notify(options);
+        structure_file::LimitGzipText(GzipLimitBytes(options));
     } catch (const po::error& e) {
+        std::cerr << e.what() << "\n" << kUsageHint << std::endl;
+        return kUsageStatus;
+    } catch (const cUsageError& e) {
         std::cerr << e.what() << "\n" << kUsageHint << std::endl;
         return kUsageStatus;
     }
@@ -150,8 +185,8 @@ int Dispatch(int argc, const char* const argv[]) {
             ReadXmlTask(taskFile, options, structures, &warnings);
             for (const auto& [name, value] : options)
                 if (allowed.find_nothrow(name, false) == nullptr && !value.empty())
-                    warnings.push_back(taskFile + ": the argument \"" + name +
-                                       "\" is not an option of this program; it is ignored. Check its spelling.");
+                    warnings.push_back(taskFile + ": the argument " + text::QuotedValue(name) +
+                                       " is not an option of this program; it is ignored. Check its spelling.");
             ReportWarnings(warnings);
             CarryExtraOutputOptions(commandLine, options);
             // Relative names in the task (inputs, outputs, configuration, log) are meant

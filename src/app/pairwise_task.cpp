@@ -119,6 +119,10 @@ int RunPairwise(const tOptionMap& options, bool xmlMode, const std::vector<tStru
         const tSuperpositionResult result = CompareStructures(*first, *second, parameters, extraSuperposition);
         std::cout << "Comparison time: " << stopwatch.ElapsedSeconds() << "s" << std::endl;
         std::cout << "Distance: " << result.score << std::endl;
+        if (result.score == kNoScore)
+            ReportWarnings({"no GSSU of " + spec1.pdbFile + " could be matched with a GSSU of " + spec2.pdbFile +
+                            ", so the distance is only the largest number and the superposition means nothing: " +
+                            base + "_2.pdb holds every atom of the second structure at (0, 0, 0)."});
 
         if (!logPath.empty()) {
             std::vector<std::vector<int>> noAlignment;

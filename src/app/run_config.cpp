@@ -11,6 +11,7 @@
 #include "app/task_services.hpp"
 #include "base/input_paths.hpp"
 #include "base/parallel_for.hpp"
+#include "base/quoted_value.hpp"
 
 namespace zelvanor {
 
@@ -88,7 +89,7 @@ private:
         const std::string trimmed = boost::algorithm::trim_copy(line);
         if (colon == std::string::npos) {
             if (!trimmed.empty() && trimmed[0] != '#')
-                Warn("\"" + trimmed + "\" is not a \"Key: value\" line; it is ignored.");
+                Warn(text::QuotedValue(trimmed) + " is not a \"Key: value\" line; it is ignored.");
             return;
         }
         const std::string key = line.substr(0, colon + 1);
@@ -122,7 +123,7 @@ private:
         bool whole = false;
         const T number = LeadingNumber<T>(value, whole);
         if (!whole)
-            Warn(key + " \"" + written + "\" is not a number; " + (number == T{} ? noneText : NumberText(number)) +
+            Warn(key + " " + text::QuotedValue(written) + " is not a number; " + (number == T{} ? noneText : NumberText(number)) +
                  " is used.");
         return number;
     }
@@ -140,7 +141,7 @@ private:
         }
         std::string list;
         for (const char* word : words) list += (list.empty() ? "" : ", ") + std::string(word);
-        Warn(key + " \"" + written + "\" is not one of " + list + "; " + *(words.begin() + static_cast<int>(field)) +
+        Warn(key + " " + text::QuotedValue(written) + " is not one of " + list + "; " + *(words.begin() + static_cast<int>(field)) +
              " is kept.");
     }
 
@@ -148,14 +149,14 @@ private:
         const std::string bare = boost::algorithm::trim_copy(key);
         for (const char* known : kKnownKeys) {
             if (boost::algorithm::iequals(bare, known)) {
-                Warn("unknown key \"" + key + "\" (keys are case-sensitive and start the line: did you mean \"" +
+                Warn("unknown key " + text::QuotedValue(key) + " (keys are case-sensitive and start the line: did you mean \"" +
                      known + "\"?); the line is ignored.");
                 return;
             }
         }
         std::string list;
         for (const char* known : kKnownKeys) list += (list.empty() ? "" : " ") + std::string(known);
-        Warn("unknown key \"" + key + "\"; the line is ignored. Known keys: " + list);
+        Warn("unknown key " + text::QuotedValue(key) + "; the line is ignored. Known keys: " + list);
     }
 
     void Warn(const std::string& text) {

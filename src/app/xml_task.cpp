@@ -18,6 +18,7 @@
 #include "app/run_config.hpp"
 #include "rapidxml.hpp"
 #include "base/message_error.hpp"
+#include "base/quoted_value.hpp"
 
 namespace po = boost::program_options;
 
@@ -85,7 +86,7 @@ int IntegerByAtof(const std::string& text) {
 // meaning there.
 int PositiveParameter(const std::string& name, const std::string& text, int value) {
     if (value <= 0)
-        ThrowComposed("the parameter " + name + " must be positive, but its value \"" + text + "\" gives " +
+        ThrowComposed("the parameter " + name + " must be positive, but its value " + text::QuotedValue(text) + " gives " +
                       std::to_string(value));
     return value;
 }
@@ -134,7 +135,7 @@ bool IsWholeNumber(const std::string& text) {
 void WarnUnlessNumber(std::vector<std::string>* warnings, const std::string& fileName, const std::string& what,
                       const std::string& text, const std::string& used) {
     if (warnings != nullptr && !IsWholeNumber(text))
-        warnings->push_back(fileName + ": " + what + " value \"" + text + "\" is not a number; " + used + " is used.");
+        warnings->push_back(fileName + ": " + what + " value " + text::QuotedValue(text) + " is not a number; " + used + " is used.");
 }
 
 tStructureLinks StructureEntry(const tXmlNode& node) {
@@ -179,7 +180,7 @@ void ReadXmlTask(const std::string& fileName, tOptionMap& options, std::vector<t
     const std::string type = RequiredAttribute(task, "type");
     const std::string prefix = TaskPrefix(type);
     if (prefix.empty())
-        ThrowComposed("the task type \"" + type + "\" is not one of pairwise, average, align, all-to-all");
+        ThrowComposed("the task type " + text::QuotedValue(type) + " is not one of pairwise, average, align, all-to-all");
 
     InsertOption(options, type, boost::any(std::string()));
 
@@ -195,10 +196,10 @@ void ReadXmlTask(const std::string& fileName, tOptionMap& options, std::vector<t
         const std::string value = RequiredAttribute(parameter, "value");
         const std::optional<std::string> used = OverrideParameter(parameters, name, value);
         if (used)
-            WarnUnlessNumber(warnings, fileName, "the parameter \"" + name + "\"", value, *used);
+            WarnUnlessNumber(warnings, fileName, "the parameter " + text::QuotedValue(name), value, *used);
         else if (warnings != nullptr)
-            warnings->push_back(fileName + ": the parameter \"" + name +
-                                "\" is not one this program knows; it is ignored. Check its spelling.");
+            warnings->push_back(fileName + ": the parameter " + text::QuotedValue(name) +
+                                " is not one this program knows; it is ignored. Check its spelling.");
     });
     SetCurrentParameters(parameters);
 

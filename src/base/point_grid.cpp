@@ -4,18 +4,12 @@
 #include <cmath>
 #include <numeric>
 
+#include "base/coordinate_limits.hpp"
+
 namespace zelvanor {
 
-namespace {
-
-constexpr double kLargestCoordinate = 1e9;
-
-}  // namespace
-
 bool cPointGrid::Fits(const std::vector<t3DCoords>& points) {
-    const auto fits = [](double c) { return std::isfinite(c) && std::fabs(c) < kLargestCoordinate; };
-    return std::all_of(points.begin(), points.end(),
-                       [&](const t3DCoords& p) { return fits(p.x) && fits(p.y) && fits(p.z); });
+    return std::all_of(points.begin(), points.end(), [](const t3DCoords& p) { return FirstUnusableAxis(p) < 0; });
 }
 
 cPointGrid::tCell cPointGrid::CellOf(const t3DCoords& point) const {

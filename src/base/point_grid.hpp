@@ -18,7 +18,8 @@ public:
     // the rounding of the division that places a point in its cell).
     cPointGrid(const std::vector<t3DCoords>& points, double cellEdge);
 
-    // Whether every coordinate is finite and below 1e9 in magnitude.
+    // Whether every coordinate is finite and at most kLargestCoordinate in magnitude
+    // (base/coordinate_limits.hpp), as the structure readers require.
     static bool Fits(const std::vector<t3DCoords>& points);
 
     // Appends the indices of every point in the 27 cells around the point's own: a superset of

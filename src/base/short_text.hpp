@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/message_error.hpp"
+#include "base/quoted_value.hpp"
 
 namespace zelvanor {
 
@@ -91,7 +92,7 @@ private:
 
     cShortText& Assign(std::string_view text) {
         if (!Fits(text))
-            ThrowComposed("the text \"" + std::string(text) + "\" is longer than the " + std::to_string(kCapacity) +
+            ThrowComposed("the text " + text::QuotedValue(text) + " is longer than the " + std::to_string(kCapacity) +
                           " characters an atom's name, number or element may have");
         Clear();
         CopySmall(bytes_, text.data(), text.size());

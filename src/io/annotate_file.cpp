@@ -1,6 +1,7 @@
 #include "io/annotate_file.hpp"
 
-#include <sstream>
+#include <istream>
+#include <streambuf>
 #include <vector>
 
 #include "annotate/annotation_input.hpp"
@@ -37,6 +38,15 @@ std::vector<tAnnotationResidue> MmcifResidues(const tMmcifAtoms& read, const std
     return residues;
 }
 
+// A stream over text in memory without a copy of it: an unpacked gzip file may be large.
+class cTextStreamBuffer : public std::streambuf {
+public:
+    explicit cTextStreamBuffer(std::string_view text) {
+        char* begin = const_cast<char*>(text.data());  // only read: the buffer has no put area
+        setg(begin, begin, begin + text.size());
+    }
+};
+
 }  // namespace
 
 std::string AnnotateModelAtoms(const std::vector<std::vector<tPdbAtom>>& chains, const cChainNames& names,
@@ -70,7 +80,8 @@ std::string AnnotateBasePairFile(const std::string& pdbPath, std::string_view ch
         }
     }
     try {
-        std::istringstream lines{std::string(text)};
+        cTextStreamBuffer buffer(text);
+        std::istream lines(&buffer);
         return AnnotateBasePairs(lines, chains);
     } catch (const cMessageError& e) {
         ThrowComposed(pdbPath + ": " + e.what());

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <gemmi/numb.hpp>
 
+#include "base/coordinate_limits.hpp"
 #include "base/message_error.hpp"
+#include "base/quoted_value.hpp"
 #include "base/text_fields.hpp"
 
 namespace zelvanor {
@@ -96,6 +98,7 @@ void cAtomSiteRows::Start(const tAtomSitePositions& positions, std::size_t width
     firstError_.clear();
     atoms_.clear();
     modelNumbers_.clear();
+    modelIndex_.clear();
 }
 
 void cAtomSiteRows::Add(std::string_view value) {
@@ -138,9 +141,9 @@ std::string_view cAtomSiteRows::Text(int author, int label) const {
 bool cAtomSiteRows::FitsAtomField(std::string_view value, const char* what) {
     if (cShortText::Fits(value)) return true;
     if (firstError_.empty())
-        firstError_ = path_ + " could not be read as mmCIF: atom record " + std::to_string(rowCount_ + 1) + " has a " +
-                      what + " longer than " + std::to_string(cShortText::kCapacity) + " characters (\"" +
-                      std::string(value) + "\").";
+        firstError_ = path_ + " could not be read as mmCIF: atom record " + std::to_string(rowCount_ + 1) +
+                      (what[0] == 'a' ? " has an " : " has a ") + what + " longer than " +
+                      std::to_string(cShortText::kCapacity) + " characters (" + text::QuotedValue(value) + ").";
     return false;
 }
 
@@ -152,8 +155,28 @@ double cAtomSiteRows::Number(int column, const char* what) {
     const double value = gemmi::cif::as_number(number_);
     if (std::isnan(value) && firstError_.empty())
         firstError_ = path_ + " could not be read as mmCIF: atom record " + std::to_string(rowCount_ + 1) +
-                      " has no readable " + what + " (\"" + number_ + "\").";
+                      " has no readable " + what + " (" + text::QuotedValue(number_) + ").";
     return value;
+}
+
+std::string cAtomSiteRows::RecordPlace(std::string_view value) const {
+    const std::string record = "atom record " + std::to_string(rowCount_ + 1);
+    // A table of one atom written as items has its values copied out of the text.
+    if (value.data() < text_.data() || value.data() > text_.data() + text_.size()) return record;
+    const auto lines = std::count(text_.data(), value.data(), '\n');
+    return "line " + std::to_string(lines + 1) + " (" + record + ")";
+}
+
+bool cAtomSiteRows::HasUsableCoordinates(const tPdbAtom& atom) {
+    const int axis = FirstUnusableAxis(atom.coords);
+    if (axis < 0) return true;
+    const int columns[3] = {kX, kY, kZ};
+    const double values[3] = {atom.coords.x, atom.coords.y, atom.coords.z};
+    const std::string_view written = Raw(columns[axis]);
+    if (firstError_.empty())
+        firstError_ = path_ + " could not be read as mmCIF: " + RecordPlace(written) + ": " +
+                      UnusableCoordinateText(axis, values[axis], Unquoted(written)) + ". " + kCoordinateAdvice;
+    return false;
 }
 
 void cAtomSiteRows::AddRow() {
@@ -174,6 +197,7 @@ void cAtomSiteRows::AddRow() {
     atom.coords.x = Number(kX, "Cartn_x");
     if (firstError_.empty()) atom.coords.y = Number(kY, "Cartn_y");
     if (firstError_.empty()) atom.coords.z = Number(kZ, "Cartn_z");
+    if (firstError_.empty() && !HasUsableCoordinates(atom)) return;
     // An absent occupancy means a fully occupied site.
     atom.occupancy = 1.0;
     if (firstError_.empty() && Has(kOccupancy) && !IsNull(Raw(kOccupancy)))
@@ -184,12 +208,13 @@ void cAtomSiteRows::AddRow() {
 
     const std::string_view chain = text::TrimView(Text(kAuthChain, kLabelChain));
     site.chainName = chain.empty() ? std::string_view("A") : chain;
-    // Models in order of first appearance; a file has few, and its atoms come model by model.
+    // Models in order of first appearance. A file's atoms come model by model, so the last
+    // model mostly answers; 200,000 models took 99 s when the list was searched.
     const std::string_view model = Text(kModel);
     if (modelNumbers_.empty() || modelNumbers_[lastModel_] != model) {
-        lastModel_ = static_cast<std::size_t>(std::find(modelNumbers_.begin(), modelNumbers_.end(), model) -
-                                              modelNumbers_.begin());
-        if (lastModel_ == modelNumbers_.size()) modelNumbers_.push_back(model);
+        const auto [found, added] = modelIndex_.emplace(model, modelNumbers_.size());
+        if (added) modelNumbers_.push_back(model);
+        lastModel_ = found->second;
     }
     site.model = lastModel_;
     atoms_.push_back(std::move(site));

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/pdb_records.hpp"
@@ -60,7 +61,9 @@ struct tSiteAtom {
 // whole file well formed.
 class cAtomSiteRows {
 public:
-    explicit cAtomSiteRows(const std::string& path) : path_(path) {}
+    // `text` is the file's text, of which the values are views: it gives the line of a value
+    // in a message.
+    cAtomSiteRows(const std::string& path, std::string_view text) : path_(path), text_(text) {}
 
     // Values come row after row, `width` per row.
     void Start(const tAtomSitePositions& positions, std::size_t width);
@@ -82,6 +85,10 @@ private:
     std::string_view Raw(int column) const { return row_[positions_[column]]; }
     std::string_view Text(int author, int label = -1) const;
     double Number(int column, const char* what);
+    // "line 12 (atom record 3)", or "atom record 3" for a value that is not in the text.
+    std::string RecordPlace(std::string_view value) const;
+    // False, keeping the first error, for an atom whose coordinates are not finite or too large.
+    bool HasUsableCoordinates(const tPdbAtom& atom);
     // False, keeping the first error, for a value too long for an atom's text fields.
     bool FitsAtomField(std::string_view value, const char* what);
     // The first missing item every atom needs; empty when there is none.
@@ -89,6 +96,7 @@ private:
     void AddRow();
 
     const std::string& path_;
+    std::string_view text_;
     tAtomSitePositions positions_{};
     std::vector<std::string_view> row_;
     std::size_t filled_ = 0;
@@ -101,6 +109,8 @@ private:
     std::string number_;
     std::deque<tSiteAtom> atoms_;
     std::vector<std::string_view> modelNumbers_;
+    // Where each model number stands in modelNumbers_: a file may give every atom a model.
+    std::unordered_map<std::string_view, std::size_t> modelIndex_;
     std::size_t lastModel_ = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "io/bounded_text_iarchive.hpp"
 #include "io/fast_text_oarchive.hpp"
 #include "model/index_check.hpp"
+#include "base/coordinate_limits.hpp"
 #include "base/message_error.hpp"
 #include "base/output_file.hpp"
 
@@ -63,6 +64,29 @@ void CheckSignature(std::string_view text) {
         throw boost::archive::archive_exception(boost::archive::archive_exception::invalid_signature);
 }
 
+// The first atom, among the atoms and the representative atoms, whose coordinates are not finite
+// or too large to be real, in words; empty when there is none.
+std::string FindCoordinateProblem(const cRNAStructure& structure) {
+    const auto find = [](const tModels& models, const char* what) -> std::string {
+        for (std::size_t m = 0; m < models.size(); ++m)
+            for (std::size_t c = 0; c < models[m].size(); ++c)
+                for (std::size_t a = 0; a < models[m][c].size(); ++a) {
+                    const tPdbAtom& atom = models[m][c][a];
+                    const int axis = FirstUnusableAxis(atom.coords);
+                    if (axis < 0) continue;
+                    const double values[3] = {atom.coords.x, atom.coords.y, atom.coords.z};
+                    return std::string(what) + " " + std::to_string(a + 1) + " of chain " + std::to_string(c + 1) +
+                           " of model " + std::to_string(m + 1) + " (atom \"" + atom.atomName.str() +
+                           "\" of residue " + atom.chainId + "-" + atom.residueNumber.str() +
+                           ") of the stored structure: " + UnusableCoordinateText(axis, values[axis]);
+                }
+        return std::string();
+    };
+    std::string problem = find(structure.models, "atom");
+    if (problem.empty()) problem = find(structure.ntResidues, "representative atom");
+    return problem;
+}
+
 }  // namespace
 
 void StoreAverage(const tStoredAverage& result, const std::string& path) {
@@ -105,6 +129,10 @@ tStoredAverage LoadAverage(const std::string& path) {
     if (!problem.empty())
         ThrowReadProblem(path, "the stored structure is inconsistent (its " + problem +
                                    "); build the average again with the average task (-a)");
+    const std::string coordinates = FindCoordinateProblem(result.average);
+    if (!coordinates.empty())
+        ThrowReadProblem(path, coordinates + ", which no structure has: the file is damaged. Build the average "
+                                             "again with the average task (-a).");
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <gemmi/cif.hpp>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "io/atom_site_rows.hpp"
@@ -90,13 +91,25 @@ struct tAction<cif::rules::loop> {
     }
 };
 
+// gemmi's check for duplicate names, on the blocks' names and within the first block, the only
+// one read; the other blocks are dropped. gemmi's own check empties, for every block, a set as
+// large as the number of blocks: a file of 400,000 small blocks took 200 s.
+void CheckForDuplicates(cif::Document& document) {
+    std::unordered_set<std::string> names;
+    for (const cif::Block& block : document.blocks)
+        if (!names.insert(gemmi::to_lower(block.name)).second && !block.name.empty())
+            gemmi::fail(document.source + ": duplicate block name: ", block.name);
+    if (document.blocks.size() > 1) document.blocks.erase(document.blocks.begin() + 1, document.blocks.end());
+    cif::check_for_duplicates(document);
+}
+
 // As gemmi's read_memory, with the actions above.
 void Parse(std::string_view text, const std::string& path, tParsedText& document) {
     tao::pegtl::memory_input<> in(text.data(), text.size(), path);
     document.source = in.source();
     tao::pegtl::parse<cif::rules::file, tAction, cif::Errors>(in, document);
     cif::check_for_missing_values(document);
-    cif::check_for_duplicates(document);
+    CheckForDuplicates(document);
 }
 
 // The atom table of the block, whether it is written as a loop (its values already read
@@ -182,7 +195,7 @@ private:
 }  // namespace
 
 tMmcifAtoms ReadMmcifAtoms(std::string_view text, const std::string& path) {
-    cAtomSiteRows rows(path);
+    cAtomSiteRows rows(path, text);
     tParsedText document(rows);
     try {
         Parse(text, path, document);

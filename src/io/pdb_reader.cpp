@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/coordinate_limits.hpp"
 #include "base/input_paths.hpp"
 #include "base/message_error.hpp"
 #include "io/mmcif_reader.hpp"
@@ -51,6 +52,23 @@ tPdbAtom AtomFromLine(std::string_view line) {
     return atom;
 }
 
+// The line number of a line of the text (a view into it), counted from 1.
+std::size_t LineNumber(std::string_view text, std::string_view line) {
+    return 1 + static_cast<std::size_t>(std::count(text.data(), line.data(), '\n'));
+}
+
+// Refuses an atom whose coordinates are not finite or too large to be real, naming the file
+// and the line: such an atom would make every distance of a comparison meaningless.
+void CheckCoordinates(const tPdbAtom& atom, std::string_view line, std::string_view text, const std::string& path) {
+    const int axis = FirstUnusableAxis(atom.coords);
+    if (axis < 0) return;
+    const double values[3] = {atom.coords.x, atom.coords.y, atom.coords.z};
+    const std::size_t first = 31 + 8 * static_cast<std::size_t>(axis);
+    ThrowComposed((path.empty() ? std::string("PDB text") : path) + " line " + std::to_string(LineNumber(text, line)) +
+                  ": " + UnusableCoordinateText(axis, values[axis], text::TrimView(Field(line, first, first + 7))) +
+                  ". " + kCoordinateAdvice);
+}
+
 bool IsAtomLine(std::string_view line) { return StartsWith(line, "ATOM") || StartsWith(line, "HETATM"); }
 
 // The atom lines from `line` up to the end of its model: a pass over the lines costs less
@@ -83,16 +101,16 @@ void cPdbStructure::Read(const std::string& path) {
         if (structure_file::IsMmcif(unpacked))
             ReadMmcif(unpacked, path, *this);
         else
-            Parse(unpacked);
+            Parse(unpacked, path);
     } else if (structure_file::IsMmcif(content.View())) {
         ReadMmcif(content.View(), path, *this);
     } else {
-        Parse(content.View());
+        Parse(content.View(), path);
     }
     if (name.empty()) name = path;
 }
 
-void cPdbStructure::Parse(std::string_view text) {
+void cPdbStructure::Parse(std::string_view text, const std::string& path) {
     text::cLineCursor lines(text);
     bool atomLineModelRead = false;
     std::string_view line;
@@ -102,7 +120,7 @@ void cPdbStructure::Parse(std::string_view text) {
         const bool modelLine = StartsWith(line, "MODEL");
         if (modelLine || (StartsWith(line, "ATOM") && !atomLineModelRead)) {
             if (modelLine && !lines.Next(line)) line = {};
-            auto [chains, residueNames] = ReadModel(line, lines);
+            auto [chains, residueNames] = ReadModel(line, lines, text, path);
             models.push_back(std::move(chains));
             for (auto& names : residueNames) chainResidueNames.push_back(std::move(names));
             if (IsAtomLine(line)) atomLineModelRead = true;
@@ -111,7 +129,7 @@ void cPdbStructure::Parse(std::string_view text) {
 }
 
 std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> cPdbStructure::ReadModel(
-    std::string_view firstLine, text::cLineCursor& lines) {
+    std::string_view firstLine, text::cLineCursor& lines, std::string_view text, const std::string& path) {
     cModelBuilder model;
     model.Reserve(AtomLinesOfModel(firstLine, lines));
     std::string_view line = firstLine;
@@ -121,8 +139,11 @@ std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::strin
             modelEndNames.push_back(name);
             break;
         }
-        if (IsAtomLine(line) && model.Accepts(Column(line, 17)))
-            model.Add(AtomFromLine(line));
+        if (IsAtomLine(line) && model.Accepts(Column(line, 17))) {
+            tPdbAtom atom = AtomFromLine(line);
+            CheckCoordinates(atom, line, text, path);
+            model.Add(std::move(atom));
+        }
         haveLine = lines.Next(line);
     }
     return model.Finish();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <memory>
@@ -51,19 +52,47 @@ std::size_t UnpackedSizeHint(const std::string& path) {
     return std::min(size, static_cast<std::size_t>(packed) * kMostRatio);
 }
 
+std::atomic<std::size_t> gzipTextLimit{kDefaultGzipLimitMib << 20};
+
+[[noreturn]] void ThrowBeyondLimit(const std::string& path, std::size_t limit) {
+    const bool wholeMib = limit % (std::size_t{1} << 20) == 0;
+    const std::string size = wholeMib ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
+    ThrowComposed(path + " unpacks to more than " + size +
+                  ", the most a gzipped structure file may unpack to (set by --gzip-limit, in MiB). Check that it is "
+                  "the structure meant, or give a larger --gzip-limit.");
+}
+
 }  // namespace
+
+void LimitGzipText(std::size_t bytes) { gzipTextLimit = bytes == 0 ? kDefaultGzipLimitMib << 20 : bytes; }
+
+std::size_t GzipTextLimit() { return gzipTextLimit; }
 
 std::string ReadGzipped(const std::string& path) {
     std::unique_ptr<gzFile_s, GzCloser> file(gzopen(path.c_str(), "rb"));
     if (!file) ThrowComposed(path + " could not be opened.");
     gzbuffer(file.get(), 1 << 16);
+    const std::size_t limit = GzipTextLimit();
+    // Unpacked straight into the string, which is sized once from the size the file gives
+    // when that is right, and never grown beyond the limit: the text is held once.
     std::string content;
-    content.reserve(UnpackedSizeHint(path));
-    std::array<char, 1 << 16> chunk;
+    content.reserve(std::min(UnpackedSizeHint(path), limit));
+    constexpr std::size_t kChunk = 1 << 16;
     for (;;) {
-        const int read = gzread(file.get(), chunk.data(), static_cast<unsigned>(chunk.size()));
-        if (read > 0) content.append(chunk.data(), static_cast<std::size_t>(read));
-        if (read < static_cast<int>(chunk.size())) break;
+        const std::size_t used = content.size();
+        if (used >= limit) {
+            // Full: one byte more tells a text of exactly the limit from a longer one.
+            char probe;
+            if (gzread(file.get(), &probe, 1) == 1) ThrowBeyondLimit(path, limit);
+            break;
+        }
+        const std::size_t want = std::min(kChunk, limit - used);
+        if (content.capacity() - used < want)
+            content.reserve(std::min(std::max(content.capacity() * 2, used + want), limit));
+        content.resize(used + want);
+        const int read = gzread(file.get(), content.data() + used, static_cast<unsigned>(want));
+        content.resize(used + static_cast<std::size_t>(std::max(read, 0)));
+        if (read < static_cast<int>(want)) break;
     }
     int error = Z_OK;
     std::string_view reason = gzerror(file.get(), &error);

@@ -8,8 +8,18 @@
 // is named: gzip by its magic bytes, mmCIF by its leading data block header.
 namespace zelvanor::structure_file {
 
-// The whole decompressed content. Throws cMessageError naming the path when the data is
-// damaged or ends early.
+// The most bytes a gzipped file may unpack to unless the run sets another limit: a file of a
+// few megabytes can unpack to gigabytes of nothing, and the largest structures are far below.
+inline constexpr std::size_t kDefaultGzipLimitMib = 2048;
+
+// Sets the limit for the rest of the run (the command line's --gzip-limit); 0 restores the
+// default.
+void LimitGzipText(std::size_t bytes);
+std::size_t GzipTextLimit();
+
+// The whole decompressed content, unpacked as a stream into one string. Throws cMessageError
+// naming the path when the data is damaged or ends early, or when it unpacks to more than
+// GzipTextLimit() bytes.
 std::string ReadGzipped(const std::string& path);
 
 // True when the first line that is neither blank nor a '#' comment starts a CIF data block.

@@ -5,6 +5,7 @@
 
 #include "base/message_error.hpp"
 #include "base/text_fields.hpp"
+#include "base/quoted_value.hpp"
 
 namespace zelvanor {
 
@@ -71,7 +72,7 @@ std::string cChainNames::SelectedIds(const std::string& chains, const std::strin
     for (const std::string& name : ListedNames(chains)) {
         const std::string id = IdText(name);
         if (list && id.size() != 1 && name.size() > 1) {
-            ThrowComposed("The chain " + name + " named in the chains text \"" + chains + "\" is not in " + path +
+            ThrowComposed("The chain " + name + " named in the chains text " + text::QuotedValue(chains) + " is not in " + path +
                           (realNames_.empty() ? std::string(".") : "; its chains are " + ListOf(realNames_) + ".") +
                           " Name chains as the file does.");
         }

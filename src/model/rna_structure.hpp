@@ -119,13 +119,15 @@ public:
     // content); the name falls back to the path as passed.
     // Throws the composed text path + " could not be opened." when the file cannot be opened.
     void Read(const std::string& path);
-    // The records of PDB-format text.
-    void Parse(std::string_view text);
+    // The records of PDB-format text. An atom with a coordinate that is not finite or beyond
+    // kLargestCoordinate throws a composed text naming the path (or "PDB text" when it is empty)
+    // and the line.
+    void Parse(std::string_view text, const std::string& path = "");
 
 private:
     // One model (chains in ascending chain-identifier order) and its residue-name lists.
     std::pair<std::vector<std::vector<tPdbAtom>>, std::vector<std::vector<std::string>>> ReadModel(
-        std::string_view firstLine, text::cLineCursor& lines);
+        std::string_view firstLine, text::cLineCursor& lines, std::string_view text, const std::string& path);
 };
 
 // What loading a structure noticed, for the caller to report. Filled as the loading goes, so

@@ -4,6 +4,7 @@
 
 #include "model/selection_text.hpp"
 #include "base/text_fields.hpp"
+#include "base/quoted_value.hpp"
 
 namespace zelvanor {
 
@@ -74,7 +75,7 @@ void cSelectionChecks::CheckChains(const std::string& chains, std::vector<std::s
     }
     if (missing.empty()) return;
     warnings.push_back(pdbPath_ + ": no nucleotides in chain" + (count > 1 ? "s " : " ") + missing +
-                       " named by the chains text \"" + chains + "\"; chains with nucleotides: " +
+                       " named by the chains text " + text::QuotedValue(chains) + "; chains with nucleotides: " +
                        (residues_.empty() ? std::string("none") : ChainList()) + ". Check the chains text.");
 }
 

@@ -11,6 +11,7 @@
 #include "annotate/base_pair_annotation.hpp"
 #include "base/message_error.hpp"
 #include "base/output_file.hpp"
+#include "base/quoted_value.hpp"
 
 namespace zelvanor {
 
@@ -62,7 +63,7 @@ double DistanceFromJson(const nlohmann::json& value) {
     if (text == "inf") return std::numeric_limits<double>::infinity();
     if (text == "-inf") return -std::numeric_limits<double>::infinity();
     if (text == "nan" || text == "-nan") return std::numeric_limits<double>::quiet_NaN();
-    throw std::invalid_argument("the distance \"" + text + "\" is not a number");
+    throw std::invalid_argument("the distance " + text::QuotedValue(text) + " is not a number");
 }
 
 [[noreturn]] void ThrowNotABlock(const std::string& path, const std::string& why) {

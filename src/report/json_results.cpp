@@ -70,6 +70,8 @@ tJson ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& fi
             {Number(result.rotation[r][0]), Number(result.rotation[r][1]), Number(result.rotation[r][2])});
     json["rotation"] = rotation;
     json["translation"] = {Number(result.translation.x), Number(result.translation.y), Number(result.translation.z)};
+    // A comparison that matched no GSSU has no placement: its zero rotation is no rotation.
+    if (result.score == kNoScore) json["rotation"] = json["translation"] = nullptr;
     tJson gssus = tJson::array();
     for (const auto& [i, j] : result.alignedGssus) gssus.push_back({i + 1, j + 1});
     json["aligned_gssus"] = gssus;

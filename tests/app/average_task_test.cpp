@@ -325,6 +325,30 @@ TEST_F(AverageFailures, SetsThatGiveNoAverage) {
     }
 }
 
+// A log needs the alignment threshold: without it the run stops before any work, as for any
+// missing option, and writes nothing, not even the output folder. Without a log it is not needed.
+TEST_F(AverageFailures, LogWithoutAlignThresholdIsAUsageError) {
+    const fs::path two = AbsoluteListCopy(dir_, "rp21.txt", 2);
+    const std::string start = "-a --a-input-file '" + two.string() + "' --a-output-path '" + (dir_ / "out").string() +
+                              "' --a-output-file-prefix avg ";
+    for (const char* extra : {"--a-log-file avg.xml", "--a-log-file avg.xml --json avg.json --pymol"}) {
+        SCOPED_TRACE(extra);
+        const tToolRun run = RunZelvanor(start + extra, dir_, dir_);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err,
+                  "the option '--a-align-threshold' is required when '--a-log-file' names a log: the log's multiple "
+                  "alignment keeps the residues within that distance of the average\n"
+                  "Run 'zelvanor --help' for the options.\n");
+        EXPECT_FALSE(fs::exists(dir_ / "out"));
+        EXPECT_FALSE(fs::exists(dir_ / "avg.json"));
+    }
+    const tToolRun unlogged = RunZelvanor(start + "--json avg.json", dir_, dir_);
+    EXPECT_EQ(unlogged.status, 0) << unlogged.err;
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "avg.aver"));
+    EXPECT_NE(ReadFile(dir_ / "avg.json").find("\"alignment\": null"), std::string::npos);
+}
+
 TEST_F(AverageFailures, AverageFileThatCannotBeCreated) {
     const fs::path two = AbsoluteListCopy(dir_, "rp21.txt", 2);
     fs::create_directories(dir_ / "out" / "avg.aver");  // a folder where the average should go

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/gzip_files.hpp"
 #include "../support/run_zelvanor.hpp"
 
 namespace zelvanor {
@@ -20,12 +21,15 @@ using testing_support::ReadFile;
 using testing_support::RunZelvanor;
 using testing_support::tRun;
 using testing_support::WriteFile;
+using testing_support::WriteGzipped;
 
 const fs::path kPuzzle = fs::path(ZELVANOR_EXAMPLES) / "puzzles" / "rp21";
 const std::string kSolution = (kPuzzle / "21_solution_2_rpr").string();
 const std::string kModel = (kPuzzle / "21_3dRNA_1_rpr").string();
 const std::string kRp03Native = (fs::path(ZELVANOR_EXAMPLES) / "puzzles" / "rp03" / "3_solution_0_rpr").string();
 const std::string kSampleAverage = (fs::path(ZELVANOR_TEST_DATA) / "average" / "sample.aver").string();
+// A stored average with the coordinates 123456.789 and 1e300.
+const std::string kExtremeAverage = (fs::path(ZELVANOR_TEST_DATA) / "average" / "extreme_values.aver").string();
 
 // The pairwise task on the solution and a model of one puzzle; `first` replaces the first
 // structure's options.
@@ -92,6 +96,44 @@ std::string Model(int number) {
     return "MODEL        " + std::to_string(number) + "\n" + atoms + "ENDMDL\n";
 }
 
+// The solution with every third atom's coordinate of column `first` (31, 39 or 47: x, y or z)
+// replaced by an eight-column text, and the number of the first line so changed: a third of the
+// atoms at -inf compared with the solution gave "Distance: 0".
+std::pair<std::string, int> EveryThirdAtom(std::size_t first, const std::string& field) {
+    std::istringstream in(ReadFile(kSolution + ".pdb"));
+    std::string text;
+    int lineNumber = 0, atoms = 0, firstChanged = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        if ((line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) && ++atoms % 3 == 0) {
+            line.replace(first - 1, 8, field);
+            if (firstChanged == 0) firstChanged = lineNumber;
+        }
+        text += line + "\n";
+    }
+    return {text, firstChanged};
+}
+
+// An mmCIF table of three atoms whose third, on line 13, has the z coordinate `z`.
+std::string ThreeAtomsAsMmcif(const std::string& z) {
+    return "data_three\nloop_\n_atom_site.group_PDB\n_atom_site.label_atom_id\n_atom_site.label_comp_id\n"
+           "_atom_site.label_asym_id\n_atom_site.label_seq_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n"
+           "_atom_site.Cartn_z\nATOM P G A 1 1.0 2.0 3.0\nATOM \"C4'\" G A 1 4.0 5.0 6.0\nATOM P C A 2 7.0 8.0 " +
+           z + "\n";
+}
+
+// The solution after REMARK lines that make the whole text `size` bytes long.
+std::string PaddedSolution(std::size_t size) {
+    const std::string pdb = ReadFile(kSolution + ".pdb");
+    std::string text;
+    while (text.size() + pdb.size() + 81 + 8 <= size) text += "REMARK 99 " + std::string(70, 'x') + "\n";
+    text += "REMARK" + std::string(size - pdb.size() - text.size() - 7, ' ') + "\n";
+    return text + pdb;
+}
+
+const std::string kCoordinateAdvice =
+    ". Coordinates must be finite numbers of at most 100000 Å in magnitude; correct or remove the atom record.";
+
 // The fixtures every case may name, written into the case's working folder.
 void WriteFixtures(const fs::path& dir) {
     std::string pairs = ReadFile(kSolution + ".out");
@@ -102,6 +144,7 @@ void WriteFixtures(const fs::path& dir) {
     WriteFile(dir / "plain_file", "not a folder\n");
     WriteFile(dir / "odd.cfg", "Threads: two\n");
     WriteFile(dir / "keys.cfg", "algo: RECALC\n");
+    WriteFile(dir / "long.cfg", std::string(100000, 'x') + "\n");
     WriteFile(dir / "list.txt", Group(kSolution) + "\n" + Group(kModel));
     WriteFile(dir / "trailing.txt", Group(kSolution) + "\n" + Group(kModel) + "\n\n\n");
     WriteFile(dir / "joined.txt", Group(kSolution) + Group(kModel));
@@ -115,6 +158,14 @@ void WriteFixtures(const fs::path& dir) {
     WriteFile(dir / "letters.xml", Task("all-to-all", "<parameter name=\"p_neck_shift\" value=\"abc\"/>\n"));
     WriteFile(dir / "zero.xml", Task("all-to-all", "<parameter name=\"p_neck_shift\" value=\"0\"/>\n"));
     WriteFile(dir / "models.pdb", Model(1) + Model(2) + Model(3));
+    WriteFile(dir / "minus_inf.pdb", EveryThirdAtom(31, "  -1e999").first);
+    WriteFile(dir / "huge.pdb", EveryThirdAtom(39, "  1.5e05").first);
+    WriteFile(dir / "underflow.pdb", EveryThirdAtom(47, "  1e-999").first);
+    WriteFile(dir / "zero.pdb", EveryThirdAtom(47, "   0.000").first);
+    WriteFile(dir / "infinite.cif", ThreeAtomsAsMmcif("1e999"));
+    WriteGzipped((dir / "mib.pdb.gz").string(), PaddedSolution(std::size_t{1} << 20));
+    WriteGzipped((dir / "over.pdb.gz").string(), PaddedSolution((std::size_t{1} << 20) + 1));
+    WriteGzipped((dir / "huge.cif.gz").string(), ThreeAtomsAsMmcif("-2.5e5"));
     fs::create_directories(dir / "folder");
     fs::create_directories(dir / "sink");
     fs::create_symlink("/dev/full", dir / "sink" / "full.xml");
@@ -151,6 +202,9 @@ TEST(InputChecks, WarningsChangeNothingElseAndFailuresEndWithStatusOne) {
          ""},
         {"unreadable thread count", Pairwise(kPlainFirst, "-c odd.cfg"), 0,
          "warning: odd.cfg line 1: Threads: \"two\" is not a number; 0 (the scheduler's choice) is used.",
+         Pairwise(kPlainFirst)},
+        {"configuration line of 100,000 characters", Pairwise(kPlainFirst, "-c long.cfg"), 0,
+         "warning: long.cfg line 1: \"" + std::string(48, 'x') + "...\" is not a \"Key: value\" line; it is ignored.\n",
          Pairwise(kPlainFirst)},
         {"key in the wrong case", Pairwise(kPlainFirst, "-c keys.cfg"), 0, "did you mean \"Algo:\"?",
          Pairwise(kPlainFirst)},
@@ -197,6 +251,56 @@ TEST(InputChecks, WarningsChangeNothingElseAndFailuresEndWithStatusOne) {
              "structure file. A list holds one group per structure, on consecutive lines: the PDB file, its 3DNA "
              "output file, the chains",
          ""},
+        // Coordinates no structure has: the line and the value, before any comparison.
+        {"a third of the atoms at -inf", Pairwise(First("minus_inf.pdb", kSolution + ".out", "A")), 1,
+         "Problem when parsing the input structre minus_inf.pdb: minus_inf.pdb line " +
+             std::to_string(EveryThirdAtom(31, "").second) + ": the x coordinate (\"-1e999\") is not a finite number" +
+             kCoordinateAdvice + "\n",
+         ""},
+        {"coordinate beyond 100000 A", Pairwise(First("huge.pdb", kSolution + ".out", "A")), 1,
+         "huge.pdb line " + std::to_string(EveryThirdAtom(39, "").second) +
+             ": the y coordinate (\"1.5e05\") is beyond 100000 Å" + kCoordinateAdvice + "\n",
+         ""},
+        {"coordinate that underflows to 0", Pairwise(First("underflow.pdb", kSolution + ".out", "A")), 0, "",
+         Pairwise(First("zero.pdb", kSolution + ".out", "A"))},
+        {"built-in annotation of a -inf coordinate", "--annotate minus_inf.pdb", 1,
+         "minus_inf.pdb: line " + std::to_string(EveryThirdAtom(31, "").second) +
+             ": the x coordinate (\"-1e999\") is not a finite number" + kCoordinateAdvice,
+         ""},
+        {"infinite mmCIF coordinate", Pairwise(First("infinite.cif", "", "A")), 1,
+         "infinite.cif could not be read as mmCIF: line 13 (atom record 3): the z coordinate (\"1e999\") is not a "
+         "finite number" + kCoordinateAdvice + "\n",
+         ""},
+        {"gzipped mmCIF coordinate beyond 100000 A", Pairwise(First("huge.cif.gz", "", "A")), 1,
+         "huge.cif.gz could not be read as mmCIF: line 13 (atom record 3): the z coordinate (\"-2.5e5\") is beyond "
+         "100000 Å" + kCoordinateAdvice + "\n",
+         ""},
+        {"stored average with a coordinate of 1e300",
+         "-l --l-input-file '" + kExtremeAverage + "' --l-dataset-file list.txt --l-output-path out --l-log-file a.xml",
+         1,
+         kExtremeAverage + ": atom 2 of chain 1 of model 1 (atom \" C4'\" of residue A-2) of the stored structure: the "
+                           "z coordinate (\"123456.789\") is beyond 100000 Å, which no structure has: the file is "
+                           "damaged. Build the average again with the average task (-a).\n",
+         ""},
+        // Gzip files unpack to at most --gzip-limit MiB (2048 when absent).
+        {"gzip file one byte beyond --gzip-limit", Pairwise(First("over.pdb.gz", kSolution + ".out", "A"),
+                                                            "--gzip-limit 1"),
+         1,
+         "over.pdb.gz unpacks to more than 1 MiB, the most a gzipped structure file may unpack to (set by "
+         "--gzip-limit, in MiB). Check that it is the structure meant, or give a larger --gzip-limit.\n",
+         ""},
+        {"built-in annotation of a gzip file beyond --gzip-limit", "--gzip-limit 1 --annotate over.pdb.gz", 1,
+         "over.pdb.gz unpacks to more than 1 MiB", ""},
+        {"gzip file of exactly --gzip-limit",
+         Pairwise(First("mib.pdb.gz", kSolution + ".out", "A"), "--gzip-limit 1"), 0, "", Pairwise(kPlainFirst)},
+        {"gzip file within the default limit", Pairwise(First("over.pdb.gz", kSolution + ".out", "A")), 0, "",
+         Pairwise(kPlainFirst)},
+        {"--gzip-limit of a fraction", Pairwise(kPlainFirst, "--gzip-limit 1.5"), 2,
+         "the option '--gzip-limit' needs a whole number of MiB from 1 to 1073741824, not \"1.5\"\nRun 'zelvanor "
+         "--help' for the options.\n",
+         ""},
+        {"--gzip-limit of 0", Pairwise(kPlainFirst, "--gzip-limit 0"), 2,
+         "the option '--gzip-limit' needs a whole number of MiB from 1 to 1073741824, not \"0\"", ""},
         {"empty group", "-t --t-input-file gap.txt", 1,
          "the input file gap.txt has an empty group 2 (line 5); separate the groups by a single blank line.", ""},
         {"unknown task type", "-x unknown_type.xml", 1,

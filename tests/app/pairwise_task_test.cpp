@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/golden_pairs.hpp"
+#include "../support/pdb_text.hpp"
 #include "../support/run_zelvanor.hpp"
 #include "rapidxml.hpp"
 #include "base/geometry.hpp"
@@ -243,6 +244,42 @@ TEST(PairwiseTask, AStructureAgainstACopyOfItselfScoresZero) {
     EXPECT_NE(script.find("\nload self_1.pdb\nload append self_2.pdb\n"), std::string::npos) << script;
     EXPECT_EQ(ReadFile(dir / "self_1.pdb"), ReadFile(dir / "self_2.pdb"))
         << "the identity superposition writes the same text";
+}
+
+// Two structures of one nucleotide have no base pair and so no GSSU: nothing can be matched.
+// The console and the files stay as they were (the largest double as the distance, a zero
+// placement), but the JSON gives no rotation or translation and a warning says what happened.
+TEST(PairwiseTask, NoMatchedGssuGivesAWarningAndNoPlacementInTheJson) {
+    cScratchDir dir;
+    WriteFile(dir / "one.pdb", testing_support::Nucleotide('A', "1") + "END\n");
+    WriteFile(dir / "other.pdb", testing_support::Nucleotide('A', "7", "C") + "END\n");
+    const std::string arguments =
+        "-p --p-input-pdb1 one.pdb --p-input-chain1 A --p-input-pdb2 other.pdb --p-input-chain2 A "
+        "--p-output-path out --p-output-file-prefix r";
+    const auto plain = RunZelvanor(arguments, dir.Path());
+    const std::string plainSecond = ReadFile(dir / "out" / "r_2.pdb");
+    const auto withJson = RunZelvanor(arguments + " --json r.json", dir.Path());
+    for (const auto* run : {&plain, &withJson}) {
+        ASSERT_EQ(run->status, 0) << run->err;
+        EXPECT_EQ(PrintedDistance(run->out), "1.79769e+308");
+        EXPECT_NE(run->err.find("\nwarning: no GSSU of one.pdb could be matched with a GSSU of other.pdb, so the "
+                                "distance is only the largest number and the superposition means nothing: out/r_2.pdb "
+                                "holds every atom of the second structure at (0, 0, 0).\n"),
+                  std::string::npos)
+            << run->err;
+    }
+    EXPECT_EQ(std::regex_replace(plain.out, std::regex("time: [0-9.e+-]+s"), ""),
+              std::regex_replace(withJson.out, std::regex("time: [0-9.e+-]+s"), ""));
+    EXPECT_EQ(ReadFile(dir / "out" / "r_2.pdb"), plainSecond);
+    for (const std::string& line : SplitLines(plainSecond)) {
+        if (line.rfind("ATOM", 0) == 0) {
+            EXPECT_EQ(line.substr(30, 24), "   0.000   0.000   0.000") << line;
+        }
+    }
+    const std::string json = ReadFile(dir / "r.json");
+    EXPECT_NE(json.find("\"rotation\": null,\n"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"translation\": null,\n"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"distance\": 1.7976931348623157e+308,\n"), std::string::npos) << json;
 }
 
 TEST(PairwiseTask, RangesAreUpperCasedAndEmptyChainsGiveX) {

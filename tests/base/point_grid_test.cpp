@@ -40,7 +40,8 @@ TEST(PointGrid, FindsEveryPointWithinReachOnce) {
 
 TEST(PointGrid, OnlyFiniteModerateCoordinatesFit) {
     EXPECT_TRUE(cPointGrid::Fits({}));
-    EXPECT_TRUE(cPointGrid::Fits({{1e8, -1e8, 0.0}}));
+    EXPECT_TRUE(cPointGrid::Fits({{1e5, -1e5, 0.0}}));
+    EXPECT_FALSE(cPointGrid::Fits({{0.0, 1.000001e5, 0.0}}));
     EXPECT_FALSE(cPointGrid::Fits({{0.0, 2e9, 0.0}}));
     EXPECT_FALSE(cPointGrid::Fits({{std::numeric_limits<double>::infinity(), 0.0, 0.0}}));
     EXPECT_FALSE(cPointGrid::Fits({{0.0, 0.0, std::nan("")}}));

@@ -58,7 +58,8 @@ tPair Pair(const PairResiude& first, const PairResiude& second, int gssuIndex) {
 }
 
 // Two models of two chains, base pairs in both orientations, and a GSSU whose stem holds an
-// unpaired entry on each side; coordinates chosen so that any loss of digits shows.
+// unpaired entry on each side; coordinates chosen so that any loss of digits shows, all of them
+// coordinates a structure may have (base/coordinate_limits.hpp).
 tStoredAverage SampleResult() {
     tStoredAverage result;
     cRNAStructure& s = result.average;
@@ -67,8 +68,8 @@ tStoredAverage SampleResult() {
     for (int model = 0; model < 2; ++model) {
         const double shift = model * 0.1;
         s.models.push_back({{Atom('A', "1", 0.1 + shift, 1.0 / 7.0, -2.5e-12, true),
-                             Atom('A', "2", std::nextafter(1.0, 2.0), -0.0, 123456.789, false)},
-                            {Atom('B', "3", 5e-324, 1e300, std::sqrt(2.0) + shift, true)}});
+                             Atom('A', "2", std::nextafter(1.0, 2.0), -0.0, 98765.4321, false)},
+                            {Atom('B', "3", 5e-324, 1e-300, std::sqrt(2.0) + shift, true)}});
     }
     s.ntResidues = s.models;
     s.ntResidues[1][1][0].occupancy = 0.7;
@@ -91,6 +92,19 @@ tStoredAverage SampleResult() {
     result.distances = {0.1 + 0.2, std::numeric_limits<double>::max()};
     result.mean = 2.0 / 3.0;
     result.deviation = std::numeric_limits<double>::denorm_min() * 3;
+    return result;
+}
+
+// The sample with two coordinates no structure has, 123456.789 and 1e300, in both models of
+// the atoms and of the representative atoms: the writer formats them as it formats any number,
+// and the reader refuses them.
+tStoredAverage ExtremeSampleResult() {
+    tStoredAverage result = SampleResult();
+    for (tModels* models : {&result.average.models, &result.average.ntResidues})
+        for (auto& model : *models) {
+            model[0][1].coords.z = 123456.789;
+            model[1][0].coords.y = 1e300;
+        }
     return result;
 }
 
@@ -301,11 +315,56 @@ std::string LoadProblem(const std::string& content, const std::string& name) {
 }
 
 // The numbers are formatted by the program itself, not by the stream: extreme, negative zero
-// and subnormal values must still come out as the earlier build wrote them.
+// and subnormal values must still come out as the earlier build wrote them (extreme_values.aver
+// was written by a build before the reader refused such coordinates).
 TEST(AverageArchive, WritesTheEarlierBuildsFileByteForByte) {
     const auto path = TempPath("same_bytes.aver");
+    ASSERT_NO_THROW(StoreAverage(ExtremeSampleResult(), path.string()));
+    EXPECT_EQ(ReadText(path), ReadText(std::string(ZELVANOR_TEST_DATA) + "/average/extreme_values.aver"));
     ASSERT_NO_THROW(StoreAverage(SampleResult(), path.string()));
     EXPECT_EQ(ReadText(path), ReadText(std::string(ZELVANOR_TEST_DATA) + "/average/sample.aver"));
+    std::filesystem::remove(path);
+}
+
+// A stored coordinate that is not finite or beyond 100000 Å is refused, naming the atom: the
+// comparisons with such an average gave distances of 0.
+TEST(AverageArchive, CoordinatesNoStructureHasAreRefused) {
+    const std::string damaged = ", which no structure has: the file is damaged. Build the average again with the "
+                                "average task (-a).";
+    EXPECT_EQ(LoadProblem(ReadText(std::string(ZELVANOR_TEST_DATA) + "/average/extreme_values.aver"), "extreme"),
+              "atom 2 of chain 1 of model 1 (atom \" C4'\" of residue A-2) of the stored structure: the z coordinate "
+              "(\"123456.789\") is beyond 100000 Å" + damaged);
+    struct Case {
+        const char* name;
+        std::function<void(cRNAStructure&)> spoil;
+        const char* problem;
+    };
+    const Case cases[] = {
+        // An infinity cannot be stored: the text archive writes "-inf", which it cannot read back.
+        {"second_model", [](cRNAStructure& s) { s.models[1][1][0].coords.x = -1.5e5; },
+         "atom 1 of chain 2 of model 2 (atom \" C4'\" of residue B-3) of the stored structure: the x coordinate "
+         "(\"-150000\") is beyond 100000 Å"},
+        {"just_beyond", [](cRNAStructure& s) { s.models[0][0][0].coords.y = std::nextafter(1e5, 2e5); },
+         "atom 1 of chain 1 of model 1 (atom \" C4'\" of residue A-1) of the stored structure: the y coordinate "
+         "(\"100000.00000000001\") is beyond 100000 Å"},
+        {"representative", [](cRNAStructure& s) { s.ntResidues[0][1][0].coords.z = 1e300; },
+         "representative atom 1 of chain 2 of model 1 (atom \" C4'\" of residue B-3) of the stored structure: the z "
+         "coordinate (\"1e+300\") is beyond 100000 Å"},
+    };
+    for (const Case& c : cases) {
+        tStoredAverage result = SampleResult();
+        c.spoil(result.average);
+        const auto path = TempPath(std::string(c.name) + ".aver");
+        ASSERT_NO_THROW(StoreAverage(result, path.string()));
+        EXPECT_EQ(LoadProblem(ReadText(path), c.name), c.problem + damaged) << c.name;
+        std::filesystem::remove(path);
+    }
+    // The largest magnitude allowed loads.
+    tStoredAverage edge = SampleResult();
+    edge.average.models[0][0][0].coords = {1e5, -1e5, 0.0};
+    const auto path = TempPath("edge.aver");
+    ASSERT_NO_THROW(StoreAverage(edge, path.string()));
+    EXPECT_NO_THROW(LoadAverage(path.string()));
     std::filesystem::remove(path);
 }
 

@@ -266,6 +266,98 @@ TEST(MmcifReader, ContentNotNameTellsTheFormat) {
     EXPECT_EQ(ReadQuietly(dir.File("packed.cif.gz")).models, fromCif.models);
 }
 
+// Residue numbers of more than four characters are listed once per chain, as shorter ones,
+// also when a residue's atoms come back after another residue's.
+TEST(MmcifReader, LongResidueNumbersAreListedOnce) {
+    cScratchDir dir;
+    const std::string text = std::string(kAtomSiteHeader) +
+                             "ATOM 1 P P . G A 1 ? 1.0 2.0 3.0 1.0 123456 G A P 1\n"
+                             "ATOM 2 P P . C A 2 ? 1.0 2.0 3.0 1.0 123456789012345 C A P 1\n"
+                             "ATOM 3 C \"C4'\" . G A 1 ? 1.0 2.0 3.0 1.0 123456 G A \"C4'\" 1\n"
+                             "ATOM 4 P P . U A 3 ? 1.0 2.0 3.0 1.0 23456 U A P 1\n"
+                             "ATOM 5 P P . A B 3 ? 1.0 2.0 3.0 1.0 123456 A B P 1\n";
+    const cPdbStructure structure = ReadQuietly(dir.Write("long.cif", text));
+    EXPECT_EQ(structure.chainResidueNames, (std::vector<std::vector<std::string>>{{"G", "C", "U"}, {"A"}}));
+    ASSERT_EQ(structure.models.size(), 1u);
+    EXPECT_EQ(structure.models[0][0].size(), 4u);
+}
+
+// Models in order of first appearance, also when every atom has a model of its own and when
+// an earlier model comes back.
+TEST(MmcifReader, ModelsKeepTheOrderOfTheirFirstAtom) {
+    cScratchDir dir;
+    std::string text = kAtomSiteHeader;
+    const char* models[] = {"7", "3", "7", "11", "3", "5"};
+    for (int row = 0; row < 6; ++row)
+        text += "ATOM " + std::to_string(row + 1) + " P P . G A 1 ? " + std::to_string(row) + ".0 0.0 0.0 1.0 " +
+                std::to_string(row + 1) + " G A P " + models[row] + "\n";
+    const cPdbStructure structure = ReadQuietly(dir.Write("models.cif", text));
+    // Models 7, 3, 11, 5 in that order; each atom's x is its row.
+    ASSERT_EQ(structure.models.size(), 4u);
+    const std::vector<std::vector<double>> rows = {{0, 2}, {1, 4}, {3}, {5}};
+    for (std::size_t m = 0; m < rows.size(); ++m) {
+        ASSERT_EQ(structure.models[m].size(), 1u) << m;
+        std::vector<double> xs;
+        for (const tPdbAtom& atom : structure.models[m][0]) xs.push_back(atom.coords.x);
+        EXPECT_EQ(xs, rows[m]) << m;
+    }
+}
+
+// Only the first data block is read: further blocks need only be well formed, but no two
+// blocks may share a name.
+TEST(MmcifReader, OnlyTheFirstBlockIsCheckedForDuplicateItems) {
+    cScratchDir dir;
+    const std::string atoms = std::string(kAtomSiteHeader) + "ATOM 1 P P . G A 1 ? 1.0 2.0 3.0 1.0 1 G A P 1\n";
+    const std::string later = dir.Write("later.cif", atoms + "data_two\n_x.a 1\n_x.a 2\ndata_three\n_y.b 3\n");
+    EXPECT_EQ(ReadQuietly(later).models, ReadQuietly(dir.Write("alone.cif", atoms)).models);
+
+    const std::string first = dir.Write("first.cif", atoms + "_x.a 1\n_X.A 2\ndata_two\n_y.b 3\n");
+    EXPECT_NE(MessageOf(first).find("duplicate tag _X.A"), std::string::npos) << MessageOf(first);
+    const std::string names = dir.Write("names.cif", atoms + "data_two\n_y.b 3\ndata_TWO\n_y.b 4\n");
+    EXPECT_NE(MessageOf(names).find(names + ": duplicate block name: TWO"), std::string::npos) << MessageOf(names);
+}
+
+// A coordinate that is not finite or beyond 100000 Å stops the reading with the line and the
+// value; the largest magnitude allowed reads.
+TEST(MmcifReader, CoordinatesNoStructureHasAreRefusedWithTheirLine) {
+    cScratchDir dir;
+    const std::string advice =
+        ". Coordinates must be finite numbers of at most 100000 Å in magnitude; correct or remove the atom record.";
+    // The header's last line is line 21; the atoms follow.
+    const std::string good = "ATOM 1 P P . G A 1 ? 1.0 2.0 3.0 1.0 1 G A P 1\n";
+    const struct {
+        const char* name;
+        std::string row;
+        std::string problem;
+    } cases[] = {
+        {"infinite", "ATOM 2 P P . G A 1 ? 1e999 2.0 3.0 1.0 1 G A P 1\n",
+         "line 23 (atom record 2): the x coordinate (\"1e999\") is not a finite number"},
+        {"huge", "ATOM 2 P P . G A 1 ? 1.0 -100000.001 3.0 1.0 1 G A P 1\n",
+         "line 23 (atom record 2): the y coordinate (\"-100000.001\") is beyond 100000 Å"},
+        {"tiny_and_huge", "ATOM 2 P P . G A 1 ? 1e-300 2.0 -1e300 1.0 1 G A P 1\n",
+         "line 23 (atom record 2): the z coordinate (\"-1e300\") is beyond 100000 Å"},
+    };
+    for (const auto& c : cases) {
+        const std::string plain = dir.Write(std::string(c.name) + ".cif", kAtomSiteHeader + good + c.row);
+        EXPECT_EQ(MessageOf(plain), plain + " could not be read as mmCIF: " + c.problem + advice) << c.name;
+        const std::string packed = dir.File(std::string(c.name) + ".cif.gz");
+        WriteGzipped(packed, kAtomSiteHeader + good + c.row);
+        EXPECT_EQ(MessageOf(packed), packed + " could not be read as mmCIF: " + c.problem + advice) << c.name;
+    }
+    const std::string item = dir.Write(
+        "item.cif", "data_x\n_atom_site.label_atom_id P\n_atom_site.label_comp_id G\n_atom_site.label_asym_id A\n"
+                    "_atom_site.label_seq_id 1\n_atom_site.Cartn_x 1\n_atom_site.Cartn_y 2\n_atom_site.Cartn_z -inf\n");
+    EXPECT_EQ(MessageOf(item), item + " could not be read as mmCIF: atom record 1 has no readable Cartn_z (\"-inf\").");
+    const std::string items = dir.Write(
+        "items.cif", "data_x\n_atom_site.label_atom_id P\n_atom_site.label_comp_id G\n_atom_site.label_asym_id A\n"
+                     "_atom_site.label_seq_id 1\n_atom_site.Cartn_x 1\n_atom_site.Cartn_y 2\n_atom_site.Cartn_z 2e5\n");
+    EXPECT_EQ(MessageOf(items), items + " could not be read as mmCIF: atom record 1: the z coordinate (\"2e5\") is "
+                                        "beyond 100000 Å" + advice);
+    const std::string edge = dir.Write(
+        "edge.cif", kAtomSiteHeader + good + "ATOM 2 P P . G A 1 ? 100000 -1e5 100000.000 1.0 1 G A P 1\n");
+    EXPECT_EQ(ReadQuietly(edge).models[0][0][1].coords, (t3DCoords{1e5, -1e5, 1e5}));
+}
+
 TEST(MmcifReader, DamagedFilesAreReportedWithTheirPath) {
     cScratchDir dir;
     WriteGzipped(dir.File("whole.cif.gz"), TwoModelsAsMmcif() + std::string(4000, '#'));
@@ -317,6 +409,13 @@ TEST(MmcifReader, DamagedFilesAreReportedWithTheirPath) {
                                                        "ATOM 3 P P . G A 2 ? 1.0 2.0 3.0 1.0 1234567890123456 G A P 1\n");
     EXPECT_EQ(MessageOf(longName), longName + " could not be read as mmCIF: atom record 3 has a residue number longer "
                                               "than 15 characters (\"1234567890123456\").");
+
+    // An atom name of a megabyte is quoted by its start.
+    const std::string hugeName = dir.Write("hugename.cif", std::string(kAtomSiteHeader) +
+                                                               "ATOM 1 P P . G A 1 ? 1.0 2.0 3.0 1.0 1 G A " +
+                                                               std::string(1 << 20, 'N') + " 1\n");
+    EXPECT_EQ(MessageOf(hugeName), hugeName + " could not be read as mmCIF: atom record 1 has an atom name longer than 15 "
+                                              "characters (\"" + std::string(48, 'N') + "...\").");
 }
 
 }  // namespace

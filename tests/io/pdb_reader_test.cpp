@@ -252,6 +252,42 @@ TEST(PdbReader, ResidueKeysHoldingSeparatorsMatchLikeOneKeyText) {
     EXPECT_EQ(across.structure.chainResidueNames, (std::vector<std::vector<std::string>>{{"A"}, {"C", "U"}}));
 }
 
+// A coordinate that reads as infinite or is beyond 100000 Å stops the reading with the file,
+// the line and the field as written; everything up to that magnitude reads.
+TEST(PdbReader, CoordinatesNoStructureHasAreRefusedWithTheirLine) {
+    const std::string advice =
+        ". Coordinates must be finite numbers of at most 100000 Å in magnitude; correct or remove the atom record.";
+    const std::string first = AtomLine({" P  ", "G", 'A', "1", 1.0, 2.0, 3.0});
+    const std::string second = AtomLine({" C4'", "G", 'A', "1", 4.0, 5.0, 6.0});
+    // Columns 31-38, 39-46 and 47-54 of the second atom's line, line 3 after a header.
+    const struct {
+        std::size_t column;
+        const char* field;
+        const char* problem;
+    } cases[] = {
+        {31, "   1e999", "the x coordinate (\"1e999\") is not a finite number"},
+        {39, "  -1E400", "the y coordinate (\"-1E400\") is not a finite number"},
+        {47, " 1.001e5", "the z coordinate (\"1.001e5\") is beyond 100000 Å"},
+        {31, "-100001.", "the x coordinate (\"-100001.\") is beyond 100000 Å"},
+    };
+    for (const auto& c : cases) {
+        std::string bad = second;
+        bad.replace(c.column - 1, 8, c.field);
+        const std::string text = Header("1ABC") + "\n" + first + "\n" + bad + "\n";
+        cPdbStructure structure;
+        try {
+            structure.Parse(text, "x.pdb");
+            ADD_FAILURE() << c.field << " was read";
+        } catch (const cMessageError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("x.pdb line 3: ") + c.problem + advice) << c.field;
+        }
+    }
+    std::string edge = second;
+    edge.replace(30, 24, "  1.0e05-1.00e+5  1e-999");
+    const tParsed parsed = ParseText(first + "\n" + edge + "\n");
+    EXPECT_EQ(parsed.structure.models[0][0][1].coords, (t3DCoords{1e5, -1e5, 0.0}));
+}
+
 TEST(PdbReader, HeaderName) {
     EXPECT_EQ(ParseText(Header("1ABC") + "\n" + Header("2XYZ") + "\n").structure.name, "2XYZ");
     EXPECT_EQ(ParseText(Header("1ABC").substr(0, 65) + "\n").structure.name, "");
@@ -333,11 +369,19 @@ TEST(PdbReader, BadInputGivesNoModels) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         const std::string bytes = RandomBytes(5000, seed);
         EXPECT_NO_THROW(cPdbStructure(dir.Write("random.pdb", bytes)));
-        // The same bytes behind an ATOM keyword on every line exercise every column reader.
+        // The same bytes behind an ATOM keyword on every line exercise every column reader. Digits
+        // in the coordinate columns can make a number beyond 100000 Å, which is refused with
+        // its message and nothing else.
         std::string lines;
         for (std::size_t i = 0; i < bytes.size(); i += 50) lines += "ATOM  " + bytes.substr(i, i % 97) + "\n";
         ::testing::internal::CaptureStdout();
-        EXPECT_NO_THROW(cPdbStructure(dir.Write("random_atoms.pdb", lines)));
+        try {
+            cPdbStructure structure(dir.Write("random_atoms.pdb", lines));
+        } catch (const cMessageError& e) {
+            EXPECT_NE(std::string(e.what()).find("Coordinates must be finite numbers of at most 100000"),
+                      std::string::npos)
+                << e.what();
+        }
         ::testing::internal::GetCapturedStdout();
     }
 }
