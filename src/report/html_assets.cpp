@@ -107,14 +107,18 @@ const char* const kReportScript = R"JS(
 
   function padLeft(text, width) { text = String(text); while (text.length < width) text = ' ' + text; return text; }
   function padRight(text, width) { text = String(text); while (text.length < width) text += ' '; return text; }
-  // PDB text of a structure, moved by the placement; the residues numbered 1, 2, ... in order, so
-  // that the colour function finds a residue's value by its number.
+  // PDB text of a structure, moved by the placement; the residues of each chain numbered 1, 2, ...
+  // in order (a file's own numbers may not fit the column), so that the colour function finds a
+  // residue by its chain and number (structure.place).
   function pdbText(structure, placement) {
-    var lines = [], serial = 0;
+    var lines = [], serial = 0, counts = {};
+    structure.place = {};
     var R = placement ? placement.rotation : [1, 0, 0, 0, 1, 0, 0, 0, 1];
     var T = placement ? placement.translation : [0, 0, 0];
     structure.residues.forEach(function (residue, r) {
       var atoms = residue[4];
+      var number = counts[residue[0]] = (counts[residue[0]] || 0) + 1;
+      structure.place[residue[0] + ':' + (number % 10000)] = r;
       for (var a = 0; a < atoms.length; a += 4) {
         var x = atoms[a + 1], y = atoms[a + 2], z = atoms[a + 3];
         var mx = T[0] + R[0] * x + R[1] * y + R[2] * z;
@@ -123,7 +127,7 @@ const char* const kReportScript = R"JS(
         var name = atoms[a];
         serial += 1;
         lines.push('ATOM  ' + padLeft(serial % 100000, 5) + ' ' + padRight(name.length < 4 ? ' ' + name : name, 4) +
-          ' ' + padLeft(residue[1].slice(0, 3), 3) + ' ' + residue[0] + padLeft((r + 1) % 10000, 4) + '    ' +
+          ' ' + padLeft(residue[1].slice(0, 3), 3) + ' ' + residue[0] + padLeft(number % 10000, 4) + '    ' +
           padLeft(mx.toFixed(3), 8) + padLeft(my.toFixed(3), 8) + padLeft(mz.toFixed(3), 8) + '  1.00  0.00' +
           '          ' + padLeft(name.charAt(0), 2));
       }
@@ -168,7 +172,7 @@ const char* const kReportScript = R"JS(
       var placement = model.placements.filter(function (p) { return p.name === placementName; })[0] || model.placements[0];
       var shown = viewer.addModel(pdbText(model, placement), 'pdb');
       shown.setStyle({}, style(function (atom) {
-        var residue = model.residues[atom.resi - 1];
+        var residue = model.residues[model.place[atom.chain + ':' + atom.resi]];
         return valueColour(residue ? residue[3] : null);
       }));
       report.placement = placement ? placement.name : '';

@@ -24,8 +24,8 @@ std::vector<const tScoreColumn*> ShownColumns() {
 
 std::string BetterText(tBetter better) {
     switch (better) {
-        case tBetter::Smaller: return " (lower is better)";
-        case tBetter::Larger: return " (higher is better)";
+        case tBetter::Smaller: return " Lower is better.";
+        case tBetter::Larger: return " Higher is better.";
         default: return "";
     }
 }

@@ -80,12 +80,11 @@ std::string ColumnMeaning(const std::string& key) {
         {"chains", "The chains of the model that were used."},
         {"nucleotides", "Nucleotides of the model used (residues with a C4' or P atom)."},
         {"distance", "d(reference, model), the dravex distance of the superposed GSSUs; 0 for identical "
-                     "structures. Lower is better."},
+                     "structures."},
         {"p_value", "The distance's p-value for the smaller nucleotide count: how often structures of that size that "
-                    "are not alike come this close. Lower is better."},
-        {"psi", "The fraction of the smaller structure's nucleotides that superpose within 4 Å. Higher is better."},
-        {"pid", "The fraction of the smaller structure's nucleotides that superpose within 4 Å onto the same base. "
-                "Higher is better."},
+                    "are not alike come this close."},
+        {"psi", "The fraction of the smaller structure's nucleotides that superpose within 4 Å."},
+        {"pid", "The fraction of the smaller structure's nucleotides that superpose within 4 Å onto the same base."},
         {"rotation", "The rotation that places the model onto the reference."},
         {"translation", "The translation that places the model onto the reference."},
         {"error", "Why the model could not be scored."},

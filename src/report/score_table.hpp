@@ -52,8 +52,8 @@ struct tScoreColumn {
     std::function<nlohmann::ordered_json(const tScoreRow&)> value;
 };
 
-// What the column's figure is, in a sentence or two (the HTML report's tooltip); a new column
-// gets its sentence here too.
+// What the column's figure is, in a sentence or two (the HTML report's tooltip, which adds
+// which way is better from the column's tBetter); a new column gets its sentence here too.
 std::string ColumnMeaning(const std::string& key);
 
 // Every column in table order.
