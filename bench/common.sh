@@ -58,3 +58,24 @@ median() { sort -g | awk '{ v[n++] = $1 } END { if (n) print (n % 2 ? v[(n - 1) 
 write_all_sets_list() {
   awk 'FNR == 1 && NR > 1 { print "" } { print }' "$root"/examples/sets/rp*.txt | cat -s > "$1"
 }
+
+# make_score_models <dir>: the reference and the 12 models of the score benchmarks in dir
+# (reference.pdb, model01.pdb ... model12.pdb): the first 160 nucleotides of the 16S rRNA of
+# bench/data/large, every atom of model k moved by a Gaussian of sigma 0.3 k A (fixed seeds).
+make_score_models() {
+  /usr/bin/python3 - "$root/bench/data/large/4ybb_16S_rRNA_chainA.pdb" "$1" <<'PY'
+import sys
+import numpy as np
+source, work = sys.argv[1], sys.argv[2]
+lines = [l for l in open(source) if l.startswith(("ATOM  ", "HETATM")) and int(l[22:26]) <= 161]
+open(work + "/reference.pdb", "w").write("".join(lines) + "END\n")
+for k in range(12):
+    rng = np.random.default_rng(1000 + k)
+    sigma = 0.3 * (k + 1)
+    out = []
+    for l in lines:
+        x, y, z = (float(l[30:38]), float(l[38:46]), float(l[46:54])) + rng.normal(0.0, sigma, 3)
+        out.append(l[:30] + "%8.3f%8.3f%8.3f" % (x, y, z) + l[54:])
+    open(work + "/model%02d.pdb" % (k + 1), "w").write("".join(out) + "END\n")
+PY
+}

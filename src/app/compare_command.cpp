@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/front_commands.hpp"
+#include "app/html_reports.hpp"
 #include "app/run_config.hpp"
 #include "app/superposed_files.hpp"
 #include "app/task_services.hpp"
 #include "base/input_paths.hpp"
 #include "base/output_file.hpp"
 #include "compare/compare_structures.hpp"
+#include "report/html_page.hpp"
 #include "report/json_results.hpp"
 #include "report/score_table.hpp"
 
@@ -52,7 +54,8 @@ int RunCompareCommand(const tFrontRequest& request) {
     rules.allModels = false;
     const std::vector<tFrontInput> inputs = ExpandInputs(request.arguments, rules);
     const std::string superposedMarker = request.superposedFolder.empty() ? "" : request.superposedFolder + "/x";
-    if (!PrepareOutputFolders({request.jsonFile, superposedMarker})) return 1;
+    if (!request.htmlFile.empty()) RequireViewerScript();
+    if (!PrepareOutputFolders({request.jsonFile, superposedMarker, request.htmlFile})) return 1;
     std::vector<std::string> warnings;
     const cRNAStructure first = LoadInput(inputs[0], rules, warnings);
     const cRNAStructure second = LoadInput(inputs[1], rules, warnings);
@@ -63,6 +66,8 @@ int RunCompareCommand(const tFrontRequest& request) {
     const tInputFiles secondFiles{"", inputs[1].path, inputs[1].dnaFile, ChainsUsed(second)};
     const std::string json = PairwiseJson(firstFiles, secondFiles, first, second, result);
     if (!request.jsonFile.empty()) WriteTextFile(request.jsonFile, json);
+    if (!request.htmlFile.empty())
+        WriteTextFile(request.htmlFile, CompareReportHtml(request, inputs, first, second, result, warnings));
     if (!request.superposedFolder.empty())
         WriteSuperposedFolder(request.superposedFolder, {inputs[0].label, inputs[0].path, &first, IdentityMatrix(), {}},
                               {{inputs[1].label, inputs[1].path, &second, result.rotation, result.translation}});

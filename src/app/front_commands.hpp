@@ -18,6 +18,8 @@ struct tFrontRequest {
     std::string svgFile;
     std::string sortKey;
     std::string superposedFolder;
+    std::string htmlFile;     // the report to open in a browser (--html)
+    std::string commandLine;  // as typed, for the report's header
     std::string outputFolder;
     bool keepGoing = false;
     bool progress = false;

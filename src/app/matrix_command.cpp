@@ -5,6 +5,7 @@
 
 #include "app/front_commands.hpp"
 #include "app/front_inputs.hpp"
+#include "app/html_reports.hpp"
 #include "app/run_config.hpp"
 #include "app/task_services.hpp"
 #include "base/output_file.hpp"
@@ -50,7 +51,7 @@ std::string ConsoleMatrix(const tNamedMatrix& matrix) {
 
 int RunMatrixCommand(const tFrontRequest& request) {
     const std::vector<tFrontInput> inputs = ExpandInputs(request.arguments, request.rules);
-    if (!PrepareOutputFolders({request.tsvFile, request.jsonFile, request.svgFile})) return 1;
+    if (!PrepareOutputFolders({request.tsvFile, request.jsonFile, request.svgFile, request.htmlFile})) return 1;
     std::vector<std::string> warnings;
     const std::vector<cRNAStructure> structures = LoadInputs(inputs, request.rules, warnings);
     ReportWarnings(warnings);
@@ -69,10 +70,13 @@ int RunMatrixCommand(const tFrontRequest& request) {
 
     if (!request.tsvFile.empty()) WriteTextFile(request.tsvFile, MatrixTsv(matrix));
     if (!request.jsonFile.empty()) WriteTextFile(request.jsonFile, MatrixJson(matrix));
-    if (!request.svgFile.empty()) {
+    if (!request.svgFile.empty() || !request.htmlFile.empty()) {
         tNamedMatrix picture = matrix;
         for (std::string& name : picture.names) name = InputStem(name);
-        WriteTextFile(request.svgFile, HeatmapSvg(tNamedMatrix{UniqueNames(picture.names), picture.cells}));
+        const std::string svg = HeatmapSvg(tNamedMatrix{UniqueNames(picture.names), picture.cells});
+        if (!request.svgFile.empty()) WriteTextFile(request.svgFile, svg);
+        if (!request.htmlFile.empty())
+            WriteTextFile(request.htmlFile, MatrixReportHtml(request, inputs, structures, matrix, svg, warnings));
     }
     std::cout << ConsoleMatrix(matrix) << std::flush;
     return 0;

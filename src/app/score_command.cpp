@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/front_commands.hpp"
+#include "app/html_reports.hpp"
 #include "app/run_config.hpp"
 #include "app/score_run.hpp"
 #include "app/superposed_files.hpp"
@@ -8,6 +9,7 @@
 #include "base/input_paths.hpp"
 #include "base/message_error.hpp"
 #include "base/output_file.hpp"
+#include "report/html_page.hpp"
 #include "report/progress.hpp"
 #include "report/score_table.hpp"
 
@@ -42,7 +44,8 @@ int RunScoreCommand(const tFrontRequest& request) {
     score.keepGoing = request.keepGoing;
     const tScoreColumn& sortColumn = *SortColumn(request.sortKey);
     const std::string superposedMarker = request.superposedFolder.empty() ? "" : request.superposedFolder + "/x";
-    if (!PrepareOutputFolders({request.tsvFile, request.jsonFile, superposedMarker})) return 1;
+    if (!request.htmlFile.empty()) RequireViewerScript();
+    if (!PrepareOutputFolders({request.tsvFile, request.jsonFile, superposedMarker, request.htmlFile})) return 1;
 
     cProgress progress(std::cerr, "Scoring models", static_cast<long>(score.models.size()),
                        ProgressWanted(request.progress));
@@ -54,6 +57,7 @@ int RunScoreCommand(const tFrontRequest& request) {
         WriteSuperposedFolder(request.superposedFolder,
                               {run.reference, score.reference.path, run.referenceStructure.get(), IdentityMatrix(), {}},
                               PlacedModels(score, run));
+    if (!request.htmlFile.empty()) WriteTextFile(request.htmlFile, ScoreReportHtml(request, run, sortColumn));
     RankRows(run.rows, sortColumn);
     if (!request.tsvFile.empty()) WriteTextFile(request.tsvFile, ScoreTsv(run.rows));
     if (!request.jsonFile.empty()) WriteTextFile(request.jsonFile, ScoreJsonText(run.reference, run.rows));

@@ -31,6 +31,7 @@ enum tOptionSet : unsigned {
     kKeepGoing = 64,     // --keep-going
     kOutputFolder = 128, // --output, --json (average, align)
     kJsonOnly = 256,     // --json
+    kHtml = 512,         // --html
 };
 
 struct tSubcommand {
@@ -48,15 +49,15 @@ const tSubcommand kSubcommands[] = {
      "Scores every model against the reference and prints them best first: the distance d(reference, model), "
      "its p-value, PSI and PID. MODEL may be a folder: every .pdb, .ent, .cif or .mmcif file in it (also "
      "gzipped), in name order.",
-     kInputs | kAllModels | kTables | kSort | kSuperposed | kKeepGoing, 2, -1, RunScoreCommand},
+     kInputs | kAllModels | kTables | kSort | kSuperposed | kKeepGoing | kHtml, 2, -1, RunScoreCommand},
     {"matrix", "zelvanor matrix [options] STRUCTURE...",
      "Compares every structure with every other and prints the matrix of distances: row i holds d(i, j). "
      "STRUCTURE may be a folder.",
-     kInputs | kAllModels | kTables | kSvg, 1, -1, RunMatrixCommand},
+     kInputs | kAllModels | kTables | kSvg | kHtml, 1, -1, RunMatrixCommand},
     {"compare", "zelvanor compare [options] A B",
      "Compares two structures and prints every figure of the comparison by name: the distance d(A, B), its "
      "p-value, RMSD, PSI, PID, the placement of B onto A and the aligned GSSUs.",
-     kInputs | kJsonOnly | kSuperposed, 2, 2, RunCompareCommand},
+     kInputs | kJsonOnly | kSuperposed | kHtml, 2, 2, RunCompareCommand},
     {"average", "zelvanor average [options] STRUCTURE... [--output DIR]",
      "Builds the average structure of the structures, as -a does, and writes it, the stored average "
      "(average.aver), the superposed inputs, a Jmol script and an XML log into the output folder. STRUCTURE may "
@@ -104,6 +105,14 @@ po::options_description VisibleOptions(const tSubcommand& command) {
         add("superposed", po::value<std::string>(),
             "Write into this folder the reference and every model superposed onto it (all chains and atoms, in "
             "the input's format) with a PyMOL (.pml) and a ChimeraX (.cxc) script that load them.");
+    if (command.options & kHtml)
+        add("html", po::value<std::string>(),
+            (command.options & kSvg)
+                ? "Also write a report to open in a browser into this HTML file: the run, the matrix and its "
+                  "clustered heat map, in one file that needs nothing else."
+                : "Also write a report to open in a browser into this HTML file: the run, the table (sortable) and "
+                  "a 3-D view of the reference and each model superposed, coloured by how far each nucleotide is "
+                  "from the reference, in one file that needs nothing else.");
     if (command.options & kKeepGoing)
         add("keep-going",
             "A model that cannot be loaded or compared gets a row that says why, instead of ending the run.");
@@ -156,6 +165,25 @@ std::string OptionalText(const po::variables_map& map, const char* name) {
     return map.count(name) ? map[name].as<std::string>() : std::string();
 }
 
+// The command as a shell would take it back: "zelvanor" and the arguments, quoted where needed.
+std::string CommandLineText(int argc, const char* const argv[]) {
+    std::string text = "zelvanor";
+    for (int i = 0; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool plain = !argument.empty() && argument.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP"
+                                                                          "QRSTUVWXYZ0123456789-_./:,=+#@%") ==
+                                                    std::string::npos;
+        if (plain) {
+            text += " " + argument;
+            continue;
+        }
+        std::string quoted = "'";
+        for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        text += " " + quoted + "'";
+    }
+    return text;
+}
+
 int RunCommand(const tSubcommand& command, int argc, const char* const argv[]) {
     const po::options_description visible = VisibleOptions(command);
     po::options_description all;
@@ -190,6 +218,8 @@ int RunCommand(const tSubcommand& command, int argc, const char* const argv[]) {
     request.svgFile = OptionalText(map, "svg");
     request.sortKey = OptionalText(map, "sort");
     request.superposedFolder = OptionalText(map, "superposed");
+    request.htmlFile = OptionalText(map, "html");
+    request.commandLine = CommandLineText(argc, argv);
     request.outputFolder = OptionalText(map, "output");
     request.keepGoing = map.count("keep-going") > 0;
     request.progress = map.count("progress") > 0;

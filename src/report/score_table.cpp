@@ -75,6 +75,27 @@ std::string TsvText(std::string text) {
 
 }  // namespace
 
+std::string ColumnMeaning(const std::string& key) {
+    static const std::pair<const char*, const char*> kMeanings[] = {
+        {"model", "The model's file as given; #k for model k of a file read with --all-models."},
+        {"rank", "1 for the best model by the column the table was sorted by (--sort)."},
+        {"chains", "The chains of the model that were used."},
+        {"nucleotides", "Nucleotides of the model used (residues with a C4' or P atom)."},
+        {"distance", "d(reference, model), the dravex distance of the superposed GSSUs; 0 for identical "
+                     "structures."},
+        {"p_value", "The distance's p-value for the smaller nucleotide count: how often structures of that size that "
+                    "are not alike come this close."},
+        {"psi", "The fraction of the smaller structure's nucleotides that superpose within 4 Å."},
+        {"pid", "The fraction of the smaller structure's nucleotides that superpose within 4 Å onto the same base."},
+        {"rotation", "The rotation that places the model onto the reference."},
+        {"translation", "The translation that places the model onto the reference."},
+        {"error", "Why the model could not be scored."},
+    };
+    for (const auto& [name, meaning] : kMeanings)
+        if (key == name) return meaning;
+    return "";
+}
+
 std::string ChainsUsed(const cRNAStructure& structure) {
     std::string chains;
     if (structure.ntResidues.empty()) return chains;

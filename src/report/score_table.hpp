@@ -52,6 +52,10 @@ struct tScoreColumn {
     std::function<nlohmann::ordered_json(const tScoreRow&)> value;
 };
 
+// What the column's figure is, in a sentence or two (the HTML report's tooltip, which adds
+// which way is better from the column's tBetter); a new column gets its sentence here too.
+std::string ColumnMeaning(const std::string& key);
+
 // Every column in table order.
 const std::vector<tScoreColumn>& ScoreColumns();
 
