@@ -10,20 +10,12 @@
 
 #include "base/output_file.hpp"
 #include "base/text_fields.hpp"
+#include "io/pdb_writer.hpp"
 #include "io/structure_file.hpp"
 
 namespace zelvanor {
 
 namespace {
-
-t3DCoords Moved(const tMatrix3& r, const t3DCoords& t, const t3DCoords& c) {
-    // The translation leads the sum, as in the pairwise task's superposed file.
-    t3DCoords moved;
-    moved.x = t.x + r[0][0] * c.x + r[0][1] * c.y + r[0][2] * c.z;
-    moved.y = t.y + r[1][0] * c.x + r[1][1] * c.y + r[1][2] * c.z;
-    moved.z = t.z + r[2][0] * c.x + r[2][1] * c.y + r[2][2] * c.z;
-    return moved;
-}
 
 // The chains of the first model that are written.
 std::vector<const std::vector<tPdbAtom>*> WrittenChains(const cPdbStructure& structure, const std::string& chainIds) {
@@ -42,7 +34,7 @@ std::string PdbText(const cPdbStructure& structure, const tMatrix3& rotation, co
     char line[512];
     for (const std::vector<tPdbAtom>* chain : WrittenChains(structure, chainIds)) {
         for (const tPdbAtom& atom : *chain) {
-            const t3DCoords at = Moved(rotation, translation, atom.coords);
+            const t3DCoords at = PlacedAsWritten(rotation, translation, atom.coords);
             std::snprintf(line, sizeof line, "%-6s%5d %-4.4s%c%3s %c%4s%c   %8.3f%8.3f%8.3f%6.2f%6.2f          %2s\n",
                           atom.isAtom ? "ATOM" : "HETATM", ++serial % 100000, atom.atomName.c_str(), atom.altLoc,
                           atom.residueName.c_str(), atom.chainId, atom.residueNumber.c_str(), atom.insertionCode, at.x,
@@ -77,7 +69,7 @@ std::string MmcifText(const cPdbStructure& structure, const tMatrix3& rotation, 
     int serial = 0;
     for (const std::vector<tPdbAtom>* chain : WrittenChains(structure, chainIds)) {
         for (const tPdbAtom& atom : *chain) {
-            const t3DCoords at = Moved(rotation, translation, atom.coords);
+            const t3DCoords at = PlacedAsWritten(rotation, translation, atom.coords);
             const std::string chainName = structure.chainNames.RealName(atom.chainId);
             const std::string altLoc = atom.altLoc == ' ' ? std::string() : std::string(1, atom.altLoc);
             const std::string insertion =
