@@ -24,7 +24,11 @@ tScoreRun ScoreModels(const tScoreRequest& request, const tDravexParameters& par
         try {
             auto model = std::make_unique<cRNAStructure>(LoadInput(input, request.rules, warnings[i]));
             const tSuperpositionResult result = CompareStructures(reference, *model, parameters, false);
-            run.rows[i] = ScoreRowOf(input.label, reference, *model, result);
+            std::shared_ptr<const tStructureMetrics> metrics;
+            if (request.metrics)
+                metrics = std::make_shared<const tStructureMetrics>(
+                    MeasureMetrics(reference, *model, request.metricsOptions));
+            run.rows[i] = ScoreRowOf(input.label, reference, *model, result, std::move(metrics));
             run.structures[i] = std::move(model);
         } catch (const std::exception& e) {
             run.rows[i] = tScoreRow{};

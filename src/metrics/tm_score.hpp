@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "base/geometry.hpp"
+
+namespace zelvanor {
+
+// The d0 of a TM-score normalised by a structure of `length` nucleotides (the RNA table).
+double TmScoreD0(int length);
+
+// How widely the superpositions are searched. The default is the search of the TM-score
+// program: seed fits on fragments of the aligned residues of length L, L/2, L/4, ... down to 3,
+// from every start (every `step`-th start when there are many), each iterated over the residues
+// within a distance cut-off.
+struct tTmSearch {
+    std::vector<int> fragmentLengths;  // empty: L, L/2, L/4, ... and 3
+    int startStep = 0;                 // 0: chosen from the number of aligned residues
+    int iterations = 20;
+};
+
+struct tTmResult {
+    double score = 0.0;  // the best sum over the normalising length; 0 with fewer than 3 pairs
+    tMatrix3 rotation = IdentityMatrix();  // model -> reference
+    t3DCoords translation;
+};
+
+// The TM-score of the model's points (already matched one to one with the reference's) over
+// the best superposition found, normalised by `length`.
+tTmResult SearchTmScore(const std::vector<t3DCoords>& model, const std::vector<t3DCoords>& reference, int length,
+                        const tTmSearch& search = {});
+
+}  // namespace zelvanor
