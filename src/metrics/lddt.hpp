@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "metrics/correspondence.hpp"
@@ -18,8 +20,28 @@ struct tLddtResult {
     std::vector<std::optional<double>> perResidue;  // per reference residue; null for one without distances
 };
 
-// A distance is preserved at threshold t when both atoms (same names, corresponding residues)
-// are in the model and the two distances differ by less than t.
+// The distances a reference's lDDT counts, found once for every model measured against it: for
+// every heavy atom, the atoms after it (in a fixed order) of other residues closer than the
+// inclusion radius.
+class cLddtReference {
+public:
+    explicit cLddtReference(const tMetricStructure& reference);
+
+    // A distance is preserved at threshold t when both atoms (same names, corresponding
+    // residues) are in the model and the two distances differ by less than t.
+    tLddtResult Measure(const tMetricStructure& model, const tCorrespondence& correspondence) const;
+
+private:
+    const tMetricStructure& reference_;
+    // The reference's heavy atoms, in cell order: their places, (residue, atom within it), residues.
+    std::vector<t3DCoords> points_;
+    std::vector<std::pair<int, int>> atoms_;
+    std::vector<int> residueOf_;
+    std::vector<int> starts_;      // atom i's near atoms are near_[starts_[i] .. starts_[i + 1])
+    std::vector<int> near_;
+    std::vector<std::int64_t> countedOf_;  // per residue: the distances that involve its atoms
+};
+
 tLddtResult MeasureLddt(const tMetricStructure& reference, const tMetricStructure& model,
                         const tCorrespondence& correspondence);
 

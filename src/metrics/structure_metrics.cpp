@@ -62,12 +62,33 @@ tTmScores MeasureTmScores(const tMetricStructure& reference, const tMetricStruct
     return scores;
 }
 
+struct cMetricsReference::tPrepared {
+    tMetricStructure residues;
+    std::vector<tPairedResidues> pairs;
+    std::unique_ptr<cLddtReference> lddt;
+};
+
+cMetricsReference::cMetricsReference(const cRNAStructure& reference) : structure_(reference) {
+    auto prepared = std::make_unique<tPrepared>();
+    prepared->residues = MetricStructureOf(reference);
+    prepared->pairs = PairedResiduesOf(reference, prepared->residues);
+    prepared->lddt = std::make_unique<cLddtReference>(prepared->residues);
+    prepared_ = std::move(prepared);
+}
+
+cMetricsReference::~cMetricsReference() = default;
+
 tStructureMetrics MeasureMetrics(const cRNAStructure& reference, const cRNAStructure& model,
                                  const tMetricsOptions& options) {
+    return cMetricsReference(reference).Measure(model, options);
+}
+
+tStructureMetrics cMetricsReference::Measure(const cRNAStructure& model, const tMetricsOptions& options) const {
+    const cRNAStructure& reference = structure_;
     struct {
-        tMetricStructure reference;
+        const tMetricStructure& reference;
         tMetricStructure model;
-    } pair{MetricStructureOf(reference), MetricStructureOf(model)};
+    } pair{prepared_->residues, MetricStructureOf(model)};
     tStructureMetrics metrics;
     metrics.correspondence = MatchResidues(pair.reference, pair.model, options.correspondence);
     const tCorrespondence& correspondence = metrics.correspondence;
@@ -82,12 +103,11 @@ tStructureMetrics MeasureMetrics(const cRNAStructure& reference, const cRNAStruc
     metrics.rotation = tm.best.rotation;
     metrics.translation = tm.best.translation;
 
-    const tLddtResult lddt = MeasureLddt(pair.reference, pair.model, correspondence);
+    const tLddtResult lddt = prepared_->lddt->Measure(pair.model, correspondence);
     metrics.lddt = lddt.global;
 
     const tInteractionFidelity inf =
-        MeasureInteractionFidelity(PairedResiduesOf(reference, pair.reference), PairedResiduesOf(model, pair.model),
-                                   correspondence);
+        MeasureInteractionFidelity(prepared_->pairs, PairedResiduesOf(model, pair.model), correspondence);
     metrics.infAll = inf.all;
     metrics.infWatsonCrick = inf.watsonCrick;
     metrics.infNonWatsonCrick = inf.nonWatsonCrick;

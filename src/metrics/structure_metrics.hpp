@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,8 +52,27 @@ struct tStructureMetrics {
     std::vector<tResidueMetrics> residues;  // one per reference residue
 };
 
+// What the metrics need of a reference, prepared once for all the models measured against it
+// (its residues, base pairs and lDDT distances). Keeps a reference to the structure, which must
+// outlive it.
+class cMetricsReference {
+public:
+    explicit cMetricsReference(const cRNAStructure& reference);
+    ~cMetricsReference();
+    cMetricsReference(const cMetricsReference&) = delete;
+    cMetricsReference& operator=(const cMetricsReference&) = delete;
+
+    // Safe to call from several threads at once.
+    tStructureMetrics Measure(const cRNAStructure& model, const tMetricsOptions& options = {}) const;
+
+private:
+    struct tPrepared;
+    const cRNAStructure& structure_;
+    std::unique_ptr<const tPrepared> prepared_;
+};
+
 tStructureMetrics MeasureMetrics(const cRNAStructure& reference, const cRNAStructure& model,
-                             const tMetricsOptions& options = {});
+                                 const tMetricsOptions& options = {});
 
 // The RMSD part alone: the heavy atoms of corresponding residues under the same name.
 struct tAtomRmsd {

@@ -10,13 +10,15 @@ namespace zelvanor {
 double TmScoreD0(int length);
 
 // How widely the superpositions are searched. The default is the search of the TM-score
-// program: seed fits on fragments of the aligned residues of length L, L/2, L/4, ... down to 3,
-// from every start (every `step`-th start when there are many), each iterated over the residues
-// within a distance cut-off.
+// program: seed fits on fragments of the aligned residues of length L, L/2, L/4, ..., 4 and 3,
+// from every start (about 20 starts per length above 20 aligned residues), each iterated over
+// the residues within a distance cut-off. The few best superpositions are then refined by
+// weighted fits to the local maximum of the score.
 struct tTmSearch {
-    std::vector<int> fragmentLengths;  // empty: L, L/2, L/4, ... and 3
-    int startStep = 0;                 // 0: chosen from the number of aligned residues
+    std::vector<int> fragmentLengths;  // empty: L, L/2, L/4, ..., 4 and 3
+    int startStep = 0;                 // 0: about 20 starts per length
     int iterations = 20;
+    int refinements = 200;  // weighted fits at most per refined superposition
 };
 
 struct tTmResult {
