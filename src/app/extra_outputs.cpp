@@ -49,9 +49,9 @@ po::options_description ExtraOutputOptions() {
         "All-to-all: draw the matrix as a clustered heat map; average: draw the merge tree. The SVG picture goes to "
         "this file.")("pymol", "Pairwise and average: write a PyMOL script (.pml) beside the Jmol script.")(
         "chimerax", "Pairwise and average: write a ChimeraX script (.cxc) beside the Jmol script.")(
-        "progress", "Show the progress of long runs on standard error even when it is not a terminal.")(
         "metrics", "Pairwise, with --json: add the assessment metrics of the second structure against the first "
-                   "(RMSD, TM-score, lDDT, INF, DI, per-residue lDDT) to the JSON under \"metrics\".");
+                   "(RMSD, TM-score, lDDT, INF, DI, per-residue lDDT) to the JSON under \"metrics\".")(
+        "progress", "Show the progress of long runs on standard error even when it is not a terminal.");
     return extra;
 }
 

@@ -10,7 +10,7 @@ namespace zelvanor {
 
 namespace {
 
-void FinishIdentity(const tMetricStructure& reference, const tMetricStructure& model, tCorrespondence& match) {
+void FinishIdentity(const tMetricStructure& reference, const tMetricStructure& model, tResidueCorrespondence& match) {
     int same = 0;
     for (std::size_t m = 0; m < match.referenceOfModel.size(); ++m) {
         const int r = match.referenceOfModel[m];
@@ -19,8 +19,8 @@ void FinishIdentity(const tMetricStructure& reference, const tMetricStructure& m
     match.sequenceIdentity = model.residues.empty() ? 0.0 : static_cast<double>(same) / model.residues.size();
 }
 
-tCorrespondence Empty(const tMetricStructure& reference, const tMetricStructure& model) {
-    tCorrespondence match;
+tResidueCorrespondence Empty(const tMetricStructure& reference, const tMetricStructure& model) {
+    tResidueCorrespondence match;
     match.modelOfReference.assign(reference.residues.size(), -1);
     match.referenceOfModel.assign(model.residues.size(), -1);
     return match;
@@ -32,8 +32,8 @@ using tScore = std::int64_t;
 
 }  // namespace
 
-tCorrespondence MatchByNumbering(const tMetricStructure& reference, const tMetricStructure& model) {
-    tCorrespondence match = Empty(reference, model);
+tResidueCorrespondence MatchByNumbering(const tMetricStructure& reference, const tMetricStructure& model) {
+    tResidueCorrespondence match = Empty(reference, model);
     const std::size_t chains = std::min(reference.chainStarts.size(), model.chainStarts.size());
     for (std::size_t c = 0; c + 1 < chains; ++c) {
         std::map<std::tuple<std::string, char>, int> referenceResidues;
@@ -54,8 +54,8 @@ tCorrespondence MatchByNumbering(const tMetricStructure& reference, const tMetri
     return match;
 }
 
-tCorrespondence MatchByAlignment(const tMetricStructure& reference, const tMetricStructure& model) {
-    tCorrespondence match = Empty(reference, model);
+tResidueCorrespondence MatchByAlignment(const tMetricStructure& reference, const tMetricStructure& model) {
+    tResidueCorrespondence match = Empty(reference, model);
     match.byAlignment = true;
     const std::size_t n = reference.residues.size(), m = model.residues.size();
     const tScore identity = static_cast<tScore>(n + m + 2);
@@ -108,10 +108,10 @@ tCorrespondence MatchByAlignment(const tMetricStructure& reference, const tMetri
     return match;
 }
 
-tCorrespondence MatchResidues(const tMetricStructure& reference, const tMetricStructure& model,
+tResidueCorrespondence MatchResidues(const tMetricStructure& reference, const tMetricStructure& model,
                               tCorrespondenceMode mode) {
     if (mode == tCorrespondenceMode::Alignment) return MatchByAlignment(reference, model);
-    tCorrespondence numbering = MatchByNumbering(reference, model);
+    tResidueCorrespondence numbering = MatchByNumbering(reference, model);
     if (mode == tCorrespondenceMode::Numbering || numbering.sequenceIdentity >= kNumberingAgreement) return numbering;
     return MatchByAlignment(reference, model);
 }

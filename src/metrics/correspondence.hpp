@@ -14,7 +14,7 @@ enum class tCorrespondenceMode {
     Alignment,  // by a global alignment of the chain sequences in order
 };
 
-struct tCorrespondence {
+struct tResidueCorrespondence {
     bool byAlignment = false;
     // Corresponding residues with the same name, over the model's residues.
     double sequenceIdentity = 0.0;
@@ -30,15 +30,14 @@ struct tCorrespondence {
 // at which numbering is used by itself.
 inline constexpr double kNumberingAgreement = 0.9;
 
-tCorrespondence MatchResidues(const tMetricStructure& reference, const tMetricStructure& model,
+tResidueCorrespondence MatchResidues(const tMetricStructure& reference, const tMetricStructure& model,
                               tCorrespondenceMode mode);
 
 // The parts, for callers and tests that want one way.
-tCorrespondence MatchByNumbering(const tMetricStructure& reference, const tMetricStructure& model);
+tResidueCorrespondence MatchByNumbering(const tMetricStructure& reference, const tMetricStructure& model);
 // Needleman-Wunsch on the chain sequences joined in chain order: an identical pair scores 1,
-// anything else 0; among the alignments with the most identities, the one with the fewest gaps
-// (runs of unmatched residues), and among those, the first in the order diagonal, gap in the
-// model, gap in the reference from the end.
-tCorrespondence MatchByAlignment(const tMetricStructure& reference, const tMetricStructure& model);
+// anything else 0; among the alignments with the most identities, one with the fewest runs of
+// unmatched residues, so that a substitution is matched rather than split into two gaps.
+tResidueCorrespondence MatchByAlignment(const tMetricStructure& reference, const tMetricStructure& model);
 
 }  // namespace zelvanor

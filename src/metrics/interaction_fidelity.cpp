@@ -43,7 +43,7 @@ std::vector<tPairedResidues> PairedResiduesOf(const cRNAStructure& structure, co
 
 tInteractionFidelity MeasureInteractionFidelity(const std::vector<tPairedResidues>& referencePairs,
                                                 const std::vector<tPairedResidues>& modelPairs,
-                                                const tCorrespondence& correspondence) {
+                                                const tResidueCorrespondence& correspondence) {
     // kind 0: every pair, 1: Watson-Crick, 2: the others.
     std::set<tPairKey> reference[3], model[3];
     int unmatched[3] = {0, 0, 0};

@@ -32,6 +32,6 @@ struct tInteractionFidelity {
 
 tInteractionFidelity MeasureInteractionFidelity(const std::vector<tPairedResidues>& referencePairs,
                                                 const std::vector<tPairedResidues>& modelPairs,
-                                                const tCorrespondence& correspondence);
+                                                const tResidueCorrespondence& correspondence);
 
 }  // namespace zelvanor

@@ -175,7 +175,7 @@ cLddtReference::cLddtReference(const tMetricStructure& reference) : reference_(r
     }
 }
 
-tLddtResult cLddtReference::Measure(const tMetricStructure& model, const tCorrespondence& correspondence) const {
+tLddtResult cLddtReference::Measure(const tMetricStructure& model, const tResidueCorrespondence& correspondence) const {
     // Each reference atom's place in the model; not a number where the model lacks the atom,
     // so that no difference with it is under a threshold.
     const double missing = std::nan("");
@@ -240,7 +240,7 @@ tLddtResult cLddtReference::Measure(const tMetricStructure& model, const tCorres
 }
 
 tLddtResult MeasureLddt(const tMetricStructure& reference, const tMetricStructure& model,
-                        const tCorrespondence& correspondence) {
+                        const tResidueCorrespondence& correspondence) {
     return cLddtReference(reference).Measure(model, correspondence);
 }
 

@@ -29,7 +29,7 @@ public:
 
     // A distance is preserved at threshold t when both atoms (same names, corresponding
     // residues) are in the model and the two distances differ by less than t.
-    tLddtResult Measure(const tMetricStructure& model, const tCorrespondence& correspondence) const;
+    tLddtResult Measure(const tMetricStructure& model, const tResidueCorrespondence& correspondence) const;
 
 private:
     const tMetricStructure& reference_;
@@ -43,6 +43,6 @@ private:
 };
 
 tLddtResult MeasureLddt(const tMetricStructure& reference, const tMetricStructure& model,
-                        const tCorrespondence& correspondence);
+                        const tResidueCorrespondence& correspondence);
 
 }  // namespace zelvanor

@@ -21,7 +21,7 @@ tResidueName NameOf(const tMetricResidue& residue, const cChainNames& names) {
 }  // namespace
 
 tAtomRmsd MeasureAtomRmsd(const tMetricStructure& reference, const tMetricStructure& model,
-                          const tCorrespondence& correspondence) {
+                          const tResidueCorrespondence& correspondence) {
     std::vector<t3DCoords> from, to;
     for (std::size_t r = 0; r < reference.residues.size(); ++r) {
         const int m = correspondence.modelOfReference[r];
@@ -41,7 +41,7 @@ tAtomRmsd MeasureAtomRmsd(const tMetricStructure& reference, const tMetricStruct
 }
 
 tTmScores MeasureTmScores(const tMetricStructure& reference, const tMetricStructure& model,
-                          const tCorrespondence& correspondence, const tTmSearch& search) {
+                          const tResidueCorrespondence& correspondence, const tTmSearch& search) {
     std::vector<t3DCoords> from, to;
     for (std::size_t r = 0; r < reference.residues.size(); ++r) {
         const int m = correspondence.modelOfReference[r];
@@ -91,7 +91,7 @@ tStructureMetrics cMetricsReference::Measure(const cRNAStructure& model, const t
     } pair{prepared_->residues, MetricStructureOf(model)};
     tStructureMetrics metrics;
     metrics.correspondence = MatchResidues(pair.reference, pair.model, options.correspondence);
-    const tCorrespondence& correspondence = metrics.correspondence;
+    const tResidueCorrespondence& correspondence = metrics.correspondence;
 
     const tAtomRmsd rmsd = MeasureAtomRmsd(pair.reference, pair.model, correspondence);
     metrics.rmsd = rmsd.rmsd;

@@ -36,7 +36,7 @@ struct tResidueMetrics {
 // The standard assessment figures of a model against a reference. Null (nullopt) where a figure
 // has nothing to be computed from.
 struct tStructureMetrics {
-    tCorrespondence correspondence;
+    tResidueCorrespondence correspondence;
     std::optional<double> rmsd;  // Kabsch fit over the heavy atoms present in both
     int rmsdAtoms = 0;
     std::optional<double> tmScore;       // C3', normalised by the reference's length
@@ -80,7 +80,7 @@ struct tAtomRmsd {
     int atoms = 0;
 };
 tAtomRmsd MeasureAtomRmsd(const tMetricStructure& reference, const tMetricStructure& model,
-                          const tCorrespondence& correspondence);
+                          const tResidueCorrespondence& correspondence);
 
 // The TM-score part alone, normalised by the reference (first) and the model (second).
 struct tTmScores {
@@ -89,6 +89,6 @@ struct tTmScores {
     tTmResult best;  // the search normalised by the reference
 };
 tTmScores MeasureTmScores(const tMetricStructure& reference, const tMetricStructure& model,
-                          const tCorrespondence& correspondence, const tTmSearch& search = {});
+                          const tResidueCorrespondence& correspondence, const tTmSearch& search = {});
 
 }  // namespace zelvanor

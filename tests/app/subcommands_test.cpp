@@ -299,6 +299,8 @@ TEST(Subcommands, BadInputGivesAMessageAndStatus) {
         {"score " + reference, 2, "zelvanor score: expected zelvanor score [options] REFERENCE MODEL...; 1 structure "
                                   "argument was given"},
         {"score --sort name " + reference + " " + model, 2, "--sort takes one of nucleotides, distance, p_value, psi, pid"},
+        {"score --correspondence best " + reference + " " + model, 2,
+         "--correspondence takes auto, numbering or alignment; \"best\" is not one of them"},
         {"score " + reference + " " + model + ":C", 1, "1_bujnicki_1_rpr.pdb: the chains \"C\" hold no nucleotides. "
                                                        "Chains with nucleotides in "},
         {"score " + reference + " " + model + ":A,C", 1, "no nucleotides in chain C named by the chains text \"A,C\""},

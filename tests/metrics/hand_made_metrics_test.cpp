@@ -51,7 +51,7 @@ std::vector<std::vector<t3DCoords>> SixResidues() {
 TEST(HandMadeMetrics, AShiftedCopyHasRmsdZeroAndTmScoreAndLddtOne) {
     const tMetricStructure reference = Chain(SixResidues());
     const tMetricStructure model = Chain(Shifted(SixResidues(), {10.0, -5.0, 3.0}));
-    const tCorrespondence match = MatchByNumbering(reference, model);
+    const tResidueCorrespondence match = MatchByNumbering(reference, model);
     const tAtomRmsd rmsd = MeasureAtomRmsd(reference, model, match);
     ASSERT_TRUE(rmsd.rmsd);
     EXPECT_NEAR(*rmsd.rmsd, 0.0, 1e-6);
@@ -72,7 +72,7 @@ TEST(HandMadeMetrics, AShiftedCopyHasRmsdZeroAndTmScoreAndLddtOne) {
 TEST(HandMadeMetrics, OneMovedResidue) {
     const tMetricStructure reference = Chain({{{0, 0, 0}}, {{5, 0, 0}}, {{10, 0, 0}}, {{15, 0, 0}}});
     const tMetricStructure model = Chain({{{0, 0, 0}}, {{5, 0, 0}}, {{10, 0, 0}}, {{15.7, 0, 0}}});
-    const tCorrespondence match = MatchByNumbering(reference, model);
+    const tResidueCorrespondence match = MatchByNumbering(reference, model);
 
     // On a line the best fit is a shift along it, by the mean offset 0.7 / 4: residuals of
     // -0.175 (three times) and 0.525.
@@ -108,14 +108,14 @@ TEST(HandMadeMetrics, AnAtomTheModelLacksIsNotPreserved) {
     // residues (all under 15 A) the two with that atom are lost at every threshold.
     const tMetricStructure reference = Chain({{{0, 0, 0}, {1, 1, 0}}, {{5, 0, 0}, {6, 1, 0}}});
     const tMetricStructure model = Chain({{{0, 0, 0}, {1, 1, 0}}, {{5, 0, 0}}});
-    const tCorrespondence match = MatchByNumbering(reference, model);
+    const tResidueCorrespondence match = MatchByNumbering(reference, model);
     EXPECT_NEAR(*MeasureLddt(reference, model, match).global, 0.5, 1e-12);
     EXPECT_EQ(MeasureAtomRmsd(reference, model, match).atoms, 3);
 }
 
 TEST(HandMadeMetrics, InteractionFidelityOfPairSets) {
     const tMetricStructure six = Chain({{}, {}, {}, {}, {}, {}});
-    const tCorrespondence same = MatchByNumbering(six, six);
+    const tResidueCorrespondence same = MatchByNumbering(six, six);
     // Reference: 1-6 and 2-5 Watson-Crick, 3-4 not.
     const std::vector<tPairedResidues> reference = {{0, 5, true}, {1, 4, true}, {2, 3, false}};
     const struct {
@@ -163,9 +163,9 @@ TEST(HandMadeMetrics, AlignmentMatchesAcrossNumberingAndChains) {
     tMetricStructure reference = Chain({{}, {}, {}, {}, {}, {}}, "GCAUGC");
     tMetricStructure model = Chain({{}, {}, {}, {}, {}}, "CAUGC");
     for (tMetricResidue& residue : model.residues) residue.number = std::to_string(std::stoi(residue.number.str()) + 100);
-    const tCorrespondence numbering = MatchByNumbering(reference, model);
+    const tResidueCorrespondence numbering = MatchByNumbering(reference, model);
     EXPECT_EQ(numbering.sequenceIdentity, 0.0);
-    const tCorrespondence automatic = MatchResidues(reference, model, tCorrespondenceMode::Automatic);
+    const tResidueCorrespondence automatic = MatchResidues(reference, model, tCorrespondenceMode::Automatic);
     EXPECT_TRUE(automatic.byAlignment);
     EXPECT_EQ(automatic.sequenceIdentity, 1.0);
     EXPECT_EQ(automatic.modelOfReference, (std::vector<int>{-1, 0, 1, 2, 3, 4}));
@@ -174,7 +174,7 @@ TEST(HandMadeMetrics, AlignmentMatchesAcrossNumberingAndChains) {
     // A substitution is matched (identity 4/5), not split into gaps.
     tMetricStructure mutant = Chain({{}, {}, {}, {}, {}, {}}, "GCAUGC");
     mutant.residues[2].name = "G";
-    const tCorrespondence aligned = MatchByAlignment(reference, mutant);
+    const tResidueCorrespondence aligned = MatchByAlignment(reference, mutant);
     EXPECT_EQ(aligned.modelOfReference, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_NEAR(aligned.sequenceIdentity, 5.0 / 6.0, 1e-12);
 }

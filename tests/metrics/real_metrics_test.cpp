@@ -188,7 +188,7 @@ TEST(RealMetrics, AWiderSeedSearchFindsNoHigherTmScore) {
         const tMetricStructure referenceResidues = MetricStructureOf(reference);
         for (const fs::path& path : models) {
             const tMetricStructure model = MetricStructureOf(Load(path));
-            const tCorrespondence match = MatchResidues(referenceResidues, model, tCorrespondenceMode::Automatic);
+            const tResidueCorrespondence match = MatchResidues(referenceResidues, model, tCorrespondenceMode::Automatic);
             const tTmScores standard = MeasureTmScores(referenceResidues, model, match);
             ASSERT_TRUE(standard.byReference) << path;
             int aligned = 0;
