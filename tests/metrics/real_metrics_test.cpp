@@ -169,7 +169,7 @@ TEST(RealMetrics, AModelMissingAThirdOfItsResiduesIsMeasuredOnWhatIsPresent) {
 }
 
 // Every model of every bundled target against its solution: the default search is compared with
-// one that seeds from every start of many more fragment lengths.
+// one that seeds from every start of every fragment length.
 TEST(RealMetrics, AWiderSeedSearchFindsNoHigherTmScore) {
     int pairs = 0;
     for (const auto& folder : fs::directory_iterator(kPuzzles)) {
@@ -193,11 +193,11 @@ TEST(RealMetrics, AWiderSeedSearchFindsNoHigherTmScore) {
             ASSERT_TRUE(standard.byReference) << path;
             int aligned = 0;
             for (std::size_t r = 0; r < referenceResidues.residues.size(); ++r) aligned += match.modelOfReference[r] >= 0;
+            // Every start of every fragment length, and more iterations.
             tTmSearch wide;
             wide.startStep = 1;
-            wide.iterations = 40;
-            for (int divisor : {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 24, 32}) wide.fragmentLengths.push_back(aligned / divisor);
-            for (int length : {3, 4, 5, 6, 7, 8, 10, 12, 15, 20, 25, 30}) wide.fragmentLengths.push_back(length);
+            wide.iterations = 60;
+            for (int length = 3; length <= aligned; ++length) wide.fragmentLengths.push_back(length);
             const tTmScores wider = MeasureTmScores(referenceResidues, model, match, wide);
             EXPECT_LE(*wider.byReference, *standard.byReference + 1e-12) << path;
             EXPECT_LE(*wider.byModel, *standard.byModel + 1e-12) << path;
