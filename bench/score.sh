@@ -11,7 +11,8 @@
 # the CPU time of each (perf's task clock) is reported as the median, with the ratio score / -t;
 # score must add at most 10 %. A third run scores the reference as a 13th model as well, which
 # makes exactly the 13 comparisons of the list's row. The distances must be those of -t, bit for
-# bit.
+# bit. score runs without the assessment metrics (--no-metrics), which -t does not compute;
+# bench/metrics.sh measures what they add.
 set -euo pipefail
 
 . "$(dirname "$0")/common.sh"
@@ -41,10 +42,10 @@ cpu_seconds() {
 }
 
 for _ in $(seq "$repetitions"); do
-  cpu_seconds score "$exe" score "$work/reference.pdb" "$work"/model*.pdb --json "$work/score.json"
+  cpu_seconds score "$exe" score --no-metrics "$work/reference.pdb" "$work"/model*.pdb --json "$work/score.json"
   cpu_seconds list "$exe" -t --t-input-file "$work/list.txt" --t-shard 1/13 --t-block-file "$work/block.json"
   # The reference as a model as well: exactly the 13 comparisons of the list's first row.
-  cpu_seconds score13 "$exe" score "$work/reference.pdb" "$work/reference.pdb" "$work"/model*.pdb
+  cpu_seconds score13 "$exe" score --no-metrics "$work/reference.pdb" "$work/reference.pdb" "$work"/model*.pdb
 done
 
 # The same distances both ways, bit for bit: row 1 of the block holds d(reference, model k) in

@@ -40,6 +40,8 @@ all_models   every model of a file as a row of its own ('file#2', ...); otherwis
 keep_going   a model that cannot be loaded or compared gets a row with its 'error' instead of
              raising zelvanor.Error.
 sort         the column to rank by (as --sort; None: the distance).
+metrics      the assessment metrics as well (RMSD, TM-score, lDDT, INF, DI and the per-residue
+             'residues'), as score gives them; False: as --no-metrics.
 
 Returns a list of dicts, best first, field for field the 'models' of `zelvanor score --json`
 (pandas.DataFrame(rows) is the ranking table). Runs on the engine's threads with the GIL
@@ -48,7 +50,7 @@ released.)") + kParametersDoc;
         module, "score",
         [](const std::filesystem::path& reference, const std::vector<std::filesystem::path>& models,
            const std::optional<int>& threads, const std::optional<std::string>& chains, bool basePairsBeside,
-           bool allModels, bool keepGoing, const std::optional<std::string>& sort, int neckShift,
+           bool allModels, bool keepGoing, const std::optional<std::string>& sort, bool metrics, int neckShift,
            double ntModifier, double sseModifier, double pairDistance, int topK, int noHeadDivisor,
            int earlyTermination, double rotationPenalty) {
             const tScoreColumn* column = SortColumn(sort.value_or("distance"));
@@ -62,6 +64,7 @@ released.)") + kParametersDoc;
             request.rules.dnaBeside = basePairsBeside;
             request.rules.allModels = allModels;
             request.keepGoing = keepGoing;
+            request.metrics = metrics;
             tScoreRun run;
             {
                 const py::gil_scoped_release release;
@@ -75,12 +78,12 @@ released.)") + kParametersDoc;
             }
             Warn(run.warnings);
             py::list rows;
-            for (const tScoreRow& row : run.rows) rows.append(ToPython(ScoreRowJson(row)));
+            for (const tScoreRow& row : run.rows) rows.append(ToPython(ScoreRowJson(row, metrics)));
             return rows;
         },
         scoreDoc.c_str(), py::arg("reference"), py::arg("models"), py::arg("threads") = py::none(), py::kw_only(),
         py::arg("chains") = py::none(), py::arg("base_pairs_beside") = false, py::arg("all_models") = false,
-        py::arg("keep_going") = false, py::arg("sort") = py::none());
+        py::arg("keep_going") = false, py::arg("sort") = py::none(), py::arg("metrics") = true);
 }
 
 }  // namespace zelvanor::python

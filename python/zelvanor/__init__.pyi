@@ -98,6 +98,7 @@ def score(
     all_models: bool = False,
     keep_going: bool = False,
     sort: Optional[str] = None,
+    metrics: bool = True,
     neck_shift: int = 8,
     identical_pair_nt_type_modifier: float = 0.1,
     identical_pair_sse_type_modifier: float = 1.0,

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,24 +13,44 @@
 #include "base/input_paths.hpp"
 #include "base/output_file.hpp"
 #include "compare/compare_structures.hpp"
+#include "metrics/structure_metrics.hpp"
 #include "report/html_page.hpp"
 #include "report/json_results.hpp"
+#include "report/metrics_json.hpp"
 #include "report/score_table.hpp"
 
 namespace zelvanor {
 
 namespace {
 
-// The figures of the pairwise JSON, one per line under its name; the structures first.
+// The per-residue tables are for programs; the console shows the figures.
+bool IsTable(const std::string& name) { return name == "residues" || name == "residue_metrics" || name == "task"; }
+
+// The pairwise JSON with the mutual pairs' RMSD named pair_rmsd (here "rmsd" is the standard
+// RMSD of the metrics), followed by the metrics when they were measured.
+nlohmann::ordered_json CompareJson(const nlohmann::ordered_json& pairwise, const tStructureMetrics* metrics) {
+    nlohmann::ordered_json json;
+    for (const auto& [name, value] : pairwise.items()) json[name == "rmsd" ? "pair_rmsd" : name] = value;
+    if (metrics == nullptr) return json;
+    const nlohmann::ordered_json residues = std::move(json["residues"]);
+    json.erase("residues");
+    json.update(MetricFiguresJson(*metrics));
+    json["global_superposition"] = GlobalSuperpositionJson(*metrics);
+    json["residues"] = residues;
+    json["residue_metrics"] = ResidueMetricsJson(*metrics);
+    return json;
+}
+
+// The figures of the compare JSON, one per line under its name; the structures first.
 std::string FigureLines(const nlohmann::ordered_json& json) {
     std::size_t width = 0;
     for (const auto& [name, value] : json.items())
-        if (name != "residues" && name != "task") width = std::max(width, name.size());
+        if (!IsTable(name)) width = std::max(width, name.size());
     std::string text;
     for (const auto& [name, value] : json.items()) {
-        if (name == "residues" || name == "task") continue;
+        if (IsTable(name)) continue;
         std::string shown;
-        if (value.is_object()) {
+        if (value.is_object() && value.contains("pdb_file")) {
             // An input: its file, chains, size and where its base pairs come from.
             const std::string dna = value["3dna_file"].get<std::string>();
             shown = value["pdb_file"].get<std::string>() + " (chains " + value["chains"].get<std::string>() + "; " +
@@ -64,14 +85,24 @@ int RunCompareCommand(const tFrontRequest& request) {
     const tSuperpositionResult result = CompareStructures(first, second, CurrentParameters(), false);
     const tInputFiles firstFiles{"", inputs[0].path, inputs[0].dnaFile, ChainsUsed(first)};
     const tInputFiles secondFiles{"", inputs[1].path, inputs[1].dnaFile, ChainsUsed(second)};
-    const std::string json = PairwiseJson(firstFiles, secondFiles, first, second, result);
-    if (!request.jsonFile.empty()) WriteTextFile(request.jsonFile, json);
+    std::optional<tStructureMetrics> metrics;
+    if (request.metrics) metrics = MeasureMetrics(first, second, {request.correspondence, {}});
+    const nlohmann::ordered_json json =
+        CompareJson(nlohmann::ordered_json::parse(PairwiseJson(firstFiles, secondFiles, first, second, result)),
+                    metrics ? &*metrics : nullptr);
+    // Paths in another encoding than UTF-8 must not stop the writing.
+    if (!request.jsonFile.empty())
+        WriteTextFile(request.jsonFile,
+                      json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
     if (!request.htmlFile.empty())
         WriteTextFile(request.htmlFile, CompareReportHtml(request, inputs, first, second, result, warnings));
+    // The global superposition when the metrics were measured, else the distance's own.
+    const tMatrix3 rotation = metrics ? metrics->rotation : result.rotation;
+    const t3DCoords translation = metrics ? metrics->translation : result.translation;
     if (!request.superposedFolder.empty())
         WriteSuperposedFolder(request.superposedFolder, {inputs[0].label, inputs[0].path, &first, IdentityMatrix(), {}},
-                              {{inputs[1].label, inputs[1].path, &second, result.rotation, result.translation}});
-    std::cout << FigureLines(nlohmann::ordered_json::parse(json)) << std::flush;
+                              {{inputs[1].label, inputs[1].path, &second, rotation, translation}});
+    std::cout << FigureLines(json) << std::flush;
     return 0;
 }
 

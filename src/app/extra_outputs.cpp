@@ -25,7 +25,9 @@ const std::set<std::string>& TasksOf(const std::string& option) {
     static const std::set<std::string> packages{"pairwise", "average"};
     if (option == "tsv") return matrix;
     if (option == "svg") return pictures;
+    static const std::set<std::string> pairwise{"pairwise"};
     if (option == "pymol" || option == "chimerax") return packages;
+    if (option == "metrics") return pairwise;
     return every;
 }
 
@@ -47,12 +49,14 @@ po::options_description ExtraOutputOptions() {
         "All-to-all: draw the matrix as a clustered heat map; average: draw the merge tree. The SVG picture goes to "
         "this file.")("pymol", "Pairwise and average: write a PyMOL script (.pml) beside the Jmol script.")(
         "chimerax", "Pairwise and average: write a ChimeraX script (.cxc) beside the Jmol script.")(
+        "metrics", "Pairwise, with --json: add the assessment metrics of the second structure against the first "
+                   "(RMSD, TM-score, lDDT, INF, DI, per-residue lDDT) to the JSON under \"metrics\".")(
         "progress", "Show the progress of long runs on standard error even when it is not a terminal.");
     return extra;
 }
 
 tExtraOutputs ReadExtraOutputs(const tOptionMap& options, const std::string& task) {
-    for (const char* option : {"json", "tsv", "svg", "pymol", "chimerax"}) {
+    for (const char* option : {"json", "tsv", "svg", "pymol", "chimerax", "metrics"}) {
         if (options.count(option) == 0 || TasksOf(option).count(task) > 0) continue;
         throw cUsageError("the option '--" + std::string(option) + "' applies to the " + TaskList(TasksOf(option)) +
                           " task only, not to " + task);
@@ -64,6 +68,9 @@ tExtraOutputs ReadExtraOutputs(const tOptionMap& options, const std::string& tas
     extra.pymol = options.count("pymol") > 0;
     extra.chimerax = options.count("chimerax") > 0;
     extra.progress = options.count("progress") > 0;
+    extra.metrics = options.count("metrics") > 0;
+    if (extra.metrics && extra.jsonFile.empty())
+        throw cUsageError("the option '--metrics' adds the metrics to the JSON results; give --json FILE as well");
     for (const char* option : kFileOptions)
         if (options.count(option) && RequiredOption<std::string>(options, option).empty())
             throw cUsageError("the option '--" + std::string(option) + "' needs a file name");
@@ -71,7 +78,7 @@ tExtraOutputs ReadExtraOutputs(const tOptionMap& options, const std::string& tas
 }
 
 void CarryExtraOutputOptions(const tOptionMap& commandLine, tOptionMap& task) {
-    for (const char* option : {"json", "tsv", "svg", "pymol", "chimerax", "progress"}) {
+    for (const char* option : {"json", "tsv", "svg", "pymol", "chimerax", "progress", "metrics"}) {
         const auto it = commandLine.find(option);
         if (it == commandLine.end()) continue;
         po::variable_value value = it->second;

@@ -17,6 +17,7 @@ struct tExtraOutputs {
     bool pymol = false;
     bool chimerax = false;
     bool progress = false;  // shown anyway when standard error is a terminal
+    bool metrics = false;   // pairwise: the assessment metrics in the JSON
 };
 
 // The option group of the extra outputs, shown last in the help.

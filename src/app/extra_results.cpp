@@ -1,5 +1,7 @@
 #include "app/extra_results.hpp"
 
+#include <optional>
+
 #include "report/svg_tree.hpp"
 #include "report/viewer_scripts.hpp"
 #include "base/output_file.hpp"
@@ -20,8 +22,11 @@ void WritePairwiseExtras(const tExtraOutputs& extra, const tPairwiseOutputs& whe
     // The colours of the Jmol script: the first structure red, the second blue.
     WriteViewerScripts(extra, where.directory + where.prefix,
                        {{where.prefix + "_1.pdb", {255, 0, 0}}, {where.prefix + "_2.pdb", {0, 0, 255}}});
-    if (!extra.jsonFile.empty())
-        WriteTextFile(extra.jsonFile, PairwiseJson(where.firstFiles, where.secondFiles, first, second, result));
+    if (extra.jsonFile.empty()) return;
+    std::optional<tStructureMetrics> metrics;
+    if (extra.metrics) metrics = MeasureMetrics(first, second);
+    WriteTextFile(extra.jsonFile, PairwiseJson(where.firstFiles, where.secondFiles, first, second, result,
+                                               metrics ? &*metrics : nullptr));
 }
 
 void WriteAverageExtras(const tExtraOutputs& extra, const tAverageOutputs& where, const tAverageRun& run) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/front_inputs.hpp"
+#include "metrics/correspondence.hpp"
 
 namespace zelvanor {
 
@@ -23,6 +24,8 @@ struct tFrontRequest {
     std::string outputFolder;
     bool keepGoing = false;
     bool progress = false;
+    bool metrics = true;  // score and compare: the assessment metrics besides the distance
+    tCorrespondenceMode correspondence = tCorrespondenceMode::Automatic;
 };
 
 // Each prints its results and returns the exit status; problems are thrown as cMessageError

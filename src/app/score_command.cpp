@@ -42,6 +42,8 @@ int RunScoreCommand(const tFrontRequest& request) {
     score.models = ExpandInputs({request.arguments.begin() + 1, request.arguments.end()}, request.rules);
     score.rules = request.rules;
     score.keepGoing = request.keepGoing;
+    score.metrics = request.metrics;
+    score.metricsOptions.correspondence = request.correspondence;
     const tScoreColumn& sortColumn = *SortColumn(request.sortKey);
     const std::string superposedMarker = request.superposedFolder.empty() ? "" : request.superposedFolder + "/x";
     if (!request.htmlFile.empty()) RequireViewerScript();
@@ -59,12 +61,12 @@ int RunScoreCommand(const tFrontRequest& request) {
                               PlacedModels(score, run));
     if (!request.htmlFile.empty()) WriteTextFile(request.htmlFile, ScoreReportHtml(request, run, sortColumn));
     RankRows(run.rows, sortColumn);
-    if (!request.tsvFile.empty()) WriteTextFile(request.tsvFile, ScoreTsv(run.rows));
-    if (!request.jsonFile.empty()) WriteTextFile(request.jsonFile, ScoreJsonText(run.reference, run.rows));
+    if (!request.tsvFile.empty()) WriteTextFile(request.tsvFile, ScoreTsv(run.rows, score.metrics));
+    if (!request.jsonFile.empty()) WriteTextFile(request.jsonFile, ScoreJsonText(run.reference, run.rows, score.metrics));
 
     std::cout << "Reference: " << run.reference << " (" << run.referenceStructure->GetAllNtResidues().size()
               << " nucleotides in chains " << ChainsUsed(*run.referenceStructure) << ")\n"
-              << ScoreConsoleTable(run.rows) << std::flush;
+              << ScoreConsoleTable(run.rows, score.metrics) << std::flush;
     std::size_t failed = 0;
     for (const tScoreRow& row : run.rows) failed += row.error.empty() ? 0 : 1;
     if (failed == 0) return 0;

@@ -14,6 +14,8 @@ tScoreRun ScoreModels(const tScoreRequest& request, const tDravexParameters& par
     run.referenceStructure =
         std::make_unique<cRNAStructure>(LoadInput(request.reference, request.rules, run.warnings));
     const cRNAStructure& reference = *run.referenceStructure;
+    std::unique_ptr<const cMetricsReference> metricsReference;
+    if (request.metrics) metricsReference = std::make_unique<const cMetricsReference>(reference);
 
     const std::size_t count = request.models.size();
     run.rows.resize(count);
@@ -24,7 +26,11 @@ tScoreRun ScoreModels(const tScoreRequest& request, const tDravexParameters& par
         try {
             auto model = std::make_unique<cRNAStructure>(LoadInput(input, request.rules, warnings[i]));
             const tSuperpositionResult result = CompareStructures(reference, *model, parameters, false);
-            run.rows[i] = ScoreRowOf(input.label, reference, *model, result);
+            std::shared_ptr<const tStructureMetrics> metrics;
+            if (request.metrics)
+                metrics = std::make_shared<const tStructureMetrics>(
+                    metricsReference->Measure(*model, request.metricsOptions));
+            run.rows[i] = ScoreRowOf(input.label, reference, *model, result, std::move(metrics));
             run.structures[i] = std::move(model);
         } catch (const std::exception& e) {
             run.rows[i] = tScoreRow{};

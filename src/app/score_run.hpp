@@ -6,6 +6,7 @@
 
 #include "app/front_inputs.hpp"
 #include "compare/parameters.hpp"
+#include "metrics/structure_metrics.hpp"
 #include "model/rna_structure.hpp"
 #include "report/progress.hpp"
 #include "report/score_table.hpp"
@@ -19,6 +20,8 @@ struct tScoreRequest {
     std::vector<tFrontInput> models;
     tInputRules rules;
     bool keepGoing = false;  // a model that fails to load or compare gets a row that says why
+    bool metrics = true;     // the assessment metrics of each model as well
+    tMetricsOptions metricsOptions;
 };
 
 struct tScoreRun {

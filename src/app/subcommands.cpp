@@ -32,6 +32,7 @@ enum tOptionSet : unsigned {
     kOutputFolder = 128, // --output, --json (average, align)
     kJsonOnly = 256,     // --json
     kHtml = 512,         // --html
+    kMetrics = 1024,     // --no-metrics, --correspondence
 };
 
 struct tSubcommand {
@@ -47,17 +48,18 @@ struct tSubcommand {
 const tSubcommand kSubcommands[] = {
     {"score", "zelvanor score [options] REFERENCE MODEL...",
      "Scores every model against the reference and prints them best first: the distance d(reference, model), "
-     "its p-value, PSI and PID. MODEL may be a folder: every .pdb, .ent, .cif or .mmcif file in it (also "
-     "gzipped), in name order.",
-     kInputs | kAllModels | kTables | kSort | kSuperposed | kKeepGoing | kHtml, 2, -1, RunScoreCommand},
+     "its p-value, PSI and PID, and the assessment metrics RMSD, TM-score, lDDT, INF and DI. MODEL may be a "
+     "folder: every .pdb, .ent, .cif or .mmcif file in it (also gzipped), in name order.",
+     kInputs | kAllModels | kTables | kSort | kSuperposed | kKeepGoing | kHtml | kMetrics, 2, -1, RunScoreCommand},
     {"matrix", "zelvanor matrix [options] STRUCTURE...",
      "Compares every structure with every other and prints the matrix of distances: row i holds d(i, j). "
      "STRUCTURE may be a folder.",
      kInputs | kAllModels | kTables | kSvg | kHtml, 1, -1, RunMatrixCommand},
     {"compare", "zelvanor compare [options] A B",
      "Compares two structures and prints every figure of the comparison by name: the distance d(A, B), its "
-     "p-value, RMSD, PSI, PID, the placement of B onto A and the aligned GSSUs.",
-     kInputs | kJsonOnly | kSuperposed | kHtml, 2, 2, RunCompareCommand},
+     "p-value, the mutual-pair RMSD, PSI, PID, the placement of B onto A and the aligned GSSUs, then the "
+     "assessment metrics of B against A (RMSD, TM-score, lDDT, INF, DI).",
+     kInputs | kJsonOnly | kSuperposed | kHtml | kMetrics, 2, 2, RunCompareCommand},
     {"average", "zelvanor average [options] STRUCTURE... [--output DIR]",
      "Builds the average structure of the structures, as -a does, and writes it, the stored average "
      "(average.aver), the superposed inputs, a Jmol script and an XML log into the output folder. STRUCTURE may "
@@ -113,6 +115,14 @@ po::options_description VisibleOptions(const tSubcommand& command) {
                 : "Also write a report to open in a browser into this HTML file: the run, the table (sortable) and "
                   "a 3-D view of the reference and each model superposed, coloured by how far each nucleotide is "
                   "from the reference, in one file that needs nothing else.");
+    if (command.options & kMetrics) {
+        add("no-metrics", "Leave out the assessment metrics (RMSD, TM-score, lDDT, INF, DI): only the distance's "
+                          "figures, placed by the distance's own superposition.");
+        add("correspondence", po::value<std::string>()->default_value("auto"),
+            "How residues of a model match the reference's for the metrics: numbering (chain order, residue number "
+            "and insertion code), alignment (of the chain sequences), or auto (numbering when it gives at least 90 % "
+            "of the model's residues the reference's residue name).");
+    }
     if (command.options & kKeepGoing)
         add("keep-going",
             "A model that cannot be loaded or compared gets a row that says why, instead of ending the run.");
@@ -223,6 +233,17 @@ int RunCommand(const tSubcommand& command, int argc, const char* const argv[]) {
     request.outputFolder = OptionalText(map, "output");
     request.keepGoing = map.count("keep-going") > 0;
     request.progress = map.count("progress") > 0;
+    request.metrics = map.count("no-metrics") == 0;
+    if (command.options & kMetrics) {
+        const std::string correspondence = OptionalText(map, "correspondence");
+        if (correspondence == "numbering")
+            request.correspondence = tCorrespondenceMode::Numbering;
+        else if (correspondence == "alignment")
+            request.correspondence = tCorrespondenceMode::Alignment;
+        else if (correspondence != "auto")
+            return UsageError(&command, "--correspondence takes auto, numbering or alignment; \"" + correspondence +
+                                            "\" is not one of them");
+    }
     const int threads = map["threads"].as<int>();
     if (threads < 0) return UsageError(&command, "--threads takes 0 (all cores) or a positive number");
     if ((command.options & kSort) && SortColumn(request.sortKey) == nullptr)

@@ -1,5 +1,6 @@
 #include "base/rigid_fit.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -11,14 +12,15 @@ namespace {
 using tMatrix4 = std::array<std::array<double, 4>, 4>;
 
 // Eigenvector of the largest eigenvalue of a symmetric 4x4 matrix (cyclic Jacobi sweeps).
-std::array<double, 4> LargestEigenvector(tMatrix4 a) {
+// offBound: the sum of squares off the diagonal at which the sweeps stop.
+std::array<double, 4> LargestEigenvector(tMatrix4 a, double offBound = 1e-30) {
     tMatrix4 v{};
     for (int i = 0; i < 4; ++i) v[i][i] = 1.0;
     for (int sweep = 0; sweep < 50; ++sweep) {
         double off = 0.0;
         for (int p = 0; p < 4; ++p)
             for (int q = p + 1; q < 4; ++q) off += a[p][q] * a[p][q];
-        if (off < 1e-30) break;
+        if (off < offBound) break;
         for (int p = 0; p < 4; ++p) {
             for (int q = p + 1; q < 4; ++q) {
                 if (a[p][q] == 0.0) continue;
@@ -56,7 +58,55 @@ t3DCoords Centroid(const std::vector<t3DCoords>& points) {
     return {sum.x / n, sum.y / n, sum.z / n};
 }
 
+// The rotation of the quaternion method from the centred correlation matrix s[a][b] (model_a
+// times target_b).
+tMatrix3 RotationOf(const double s[3][3], double offBound) {
+    const tMatrix4 n{{{s[0][0] + s[1][1] + s[2][2], s[1][2] - s[2][1], s[2][0] - s[0][2], s[0][1] - s[1][0]},
+                      {s[1][2] - s[2][1], s[0][0] - s[1][1] - s[2][2], s[0][1] + s[1][0], s[2][0] + s[0][2]},
+                      {s[2][0] - s[0][2], s[0][1] + s[1][0], -s[0][0] + s[1][1] - s[2][2], s[1][2] + s[2][1]},
+                      {s[0][1] - s[1][0], s[2][0] + s[0][2], s[1][2] + s[2][1], -s[0][0] - s[1][1] + s[2][2]}}};
+    const auto q = LargestEigenvector(n, offBound);
+    const double q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[3];
+    return {{{q0 * q0 + q1 * q1 - q2 * q2 - q3 * q3, 2 * (q1 * q2 - q0 * q3), 2 * (q1 * q3 + q0 * q2)},
+             {2 * (q1 * q2 + q0 * q3), q0 * q0 - q1 * q1 + q2 * q2 - q3 * q3, 2 * (q2 * q3 - q0 * q1)},
+             {2 * (q1 * q3 - q0 * q2), 2 * (q2 * q3 + q0 * q1), q0 * q0 - q1 * q1 - q2 * q2 + q3 * q3}}};
+}
+
 }  // namespace
+
+tFitSums tFitSums::operator-(const tFitSums& other) const {
+    tFitSums difference;
+    difference.weight = weight - other.weight;
+    difference.model = model - other.model;
+    difference.target = target - other.target;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) difference.cross[a][b] = cross[a][b] - other.cross[a][b];
+    return difference;
+}
+
+tRigidFit FitRigid(const tFitSums& sums) {
+    const t3DCoords cm{sums.model.x / sums.weight, sums.model.y / sums.weight, sums.model.z / sums.weight};
+    const t3DCoords ct{sums.target.x / sums.weight, sums.target.y / sums.weight, sums.target.z / sums.weight};
+    // Centred: sum of w (m - cm)_a (t - ct)_b = cross_ab - W cm_a ct_b.
+    const double m[3] = {cm.x, cm.y, cm.z}, t[3] = {ct.x, ct.y, ct.z};
+    double s[3][3];
+    double largest = 0.0;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) {
+            s[a][b] = sums.cross[a][b] - sums.weight * m[a] * t[b];
+            largest = std::max(largest, std::fabs(s[a][b]));
+        }
+    // Scaled to elements of at most 1, which leaves the rotation as it is, so that the eigenvector
+    // search can stop at an absolute bound on what is left off the diagonal: 1e-24 leaves the
+    // quaternion's components exact to about 1e-12.
+    if (largest > 0.0)
+        for (auto& row : s)
+            for (double& element : row) element /= largest;
+    tRigidFit fit;
+    fit.rotation = RotationOf(s, 1e-24);
+    fit.translation = ct - MatVec(fit.rotation, cm);
+    return fit;
+}
 
 tRigidFit FitRigid(const std::vector<t3DCoords>& model, const std::vector<t3DCoords>& target) {
     const t3DCoords cm = Centroid(model), ct = Centroid(target);

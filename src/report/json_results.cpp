@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "average/alignment_text.hpp"
+#include "report/metrics_json.hpp"
 #include "report/superposition_agreement.hpp"
 
 namespace zelvanor {
@@ -160,12 +161,14 @@ tJson AlignmentJson(const tAverageRun& run) {
 }  // namespace
 
 std::string PairwiseJson(const tInputFiles& firstFiles, const tInputFiles& secondFiles, const cRNAStructure& first,
-                         const cRNAStructure& second, const tSuperpositionResult& result) {
+                         const cRNAStructure& second, const tSuperpositionResult& result,
+                         const tStructureMetrics* metrics) {
     tJson json;
     json["task"] = "pairwise";
     json["first"] = StructureJson(firstFiles, first);
     json["second"] = StructureJson(secondFiles, second);
     json.update(ComparisonJson(result, first, second));
+    if (metrics != nullptr) json["metrics"] = MetricsJson(*metrics);
     return Text(json);
 }
 

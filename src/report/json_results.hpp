@@ -8,6 +8,7 @@
 #include "average/ma_result.hpp"
 #include "average/structure_set.hpp"
 #include "compare/parameters.hpp"
+#include "metrics/structure_metrics.hpp"
 #include "model/rna_structure.hpp"
 
 namespace zelvanor {
@@ -29,8 +30,10 @@ struct tInputFiles {
 nlohmann::ordered_json ComparisonJson(const tSuperpositionResult& result, const cRNAStructure& first,
                                       const cRNAStructure& second);
 
+// With metrics, they follow the comparison's fields under "metrics" (MetricsJson).
 std::string PairwiseJson(const tInputFiles& firstFiles, const tInputFiles& secondFiles, const cRNAStructure& first,
-                         const cRNAStructure& second, const tSuperpositionResult& result);
+                         const cRNAStructure& second, const tSuperpositionResult& result,
+                         const tStructureMetrics* metrics = nullptr);
 
 struct tAverageRun {
     std::vector<tInputFiles> inputs;  // in input order

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report/matrix_tables.hpp"
+#include "report/metrics_json.hpp"
 #include "report/superposition_agreement.hpp"
 
 namespace zelvanor {
@@ -38,6 +39,24 @@ std::vector<tScoreColumn> MakeColumns() {
                        Figure([](const tScoreRow& row) { return Number(row.pValue); })});
     columns.push_back({"psi", tBetter::Larger, "%.3f", true, true, Figure([](const tScoreRow& row) { return Number(row.psi); })});
     columns.push_back({"pid", tBetter::Larger, "%.3f", true, true, Figure([](const tScoreRow& row) { return Number(row.pid); })});
+    // The assessment metrics, from the JSON that every other output of them uses.
+    const auto metric = [](const char* key) {
+        return [key](const tScoreRow& row) {
+            return row.error.empty() && row.metrics ? MetricFiguresJson(*row.metrics)[key] : tJson(nullptr);
+        };
+    };
+    const struct {
+        const char* key;
+        tBetter better;
+        const char* format;
+        bool console;
+    } metrics[] = {{"rmsd", tBetter::Smaller, "%.3f", true},          {"rmsd_atoms", tBetter::None, nullptr, false},
+                   {"tm_score", tBetter::Larger, "%.3f", true},       {"tm_score_model", tBetter::Larger, "%.3f", false},
+                   {"lddt", tBetter::Larger, "%.3f", true},           {"inf_all", tBetter::Larger, "%.3f", true},
+                   {"inf_wc", tBetter::Larger, "%.3f", false},        {"inf_nwc", tBetter::Larger, "%.3f", false},
+                   {"di", tBetter::Smaller, "%.3f", true},            {"correspondence", tBetter::None, nullptr, false},
+                   {"sequence_identity", tBetter::None, "%.3f", false}};
+    for (const auto& m : metrics) columns.push_back({m.key, m.better, m.format, m.console, true, metric(m.key), true});
     // The placement is for programs (it is what --superposed applies), not for reading.
     columns.push_back({"rotation", tBetter::None, nullptr, false, false, Figure([](const tScoreRow& row) {
                            tJson rows = tJson::array();
@@ -48,6 +67,11 @@ std::vector<tScoreColumn> MakeColumns() {
                            const t3DCoords& t = row.translation;
                            return tJson{Number(t.x), Number(t.y), Number(t.z)};
                        })});
+    columns.push_back({"residues", tBetter::None, nullptr, false, false,
+                       [](const tScoreRow& row) {
+                           return row.error.empty() && row.metrics ? ResidueMetricsJson(*row.metrics) : tJson(nullptr);
+                       },
+                       true});
     columns.push_back({"error", tBetter::None, nullptr, false, true,
                        [](const tScoreRow& row) { return row.error.empty() ? tJson(nullptr) : tJson(row.error); }});
     return columns;
@@ -108,7 +132,7 @@ std::string ChainsUsed(const cRNAStructure& structure) {
 }
 
 tScoreRow ScoreRowOf(const std::string& label, const cRNAStructure& reference, const cRNAStructure& model,
-                     const tSuperpositionResult& result) {
+                     const tSuperpositionResult& result, std::shared_ptr<const tStructureMetrics> metrics) {
     const tPlacedAgreement placed = MeasurePlacedAgreement(reference, model, result.rotation, result.translation);
     const int smaller = placed.smaller;
     tScoreRow row;
@@ -120,9 +144,11 @@ tScoreRow ScoreRowOf(const std::string& label, const cRNAStructure& reference, c
     row.psi = static_cast<double>(placed.agreement.aligned) / smaller;
     row.pid = static_cast<double>(placed.agreement.exact) / smaller;
     // The placement --superposed writes and the JSON reports: chosen here and nowhere else. It
-    // is the distance's own, the superposition of the best chain of GSSU pairs.
-    row.rotation = result.rotation;
-    row.translation = result.translation;
+    // is the global superposition (the best TM-score's) when the metrics were measured, else
+    // the distance's own, the superposition of the best chain of GSSU pairs.
+    row.rotation = metrics ? metrics->rotation : result.rotation;
+    row.translation = metrics ? metrics->translation : result.translation;
+    row.metrics = std::move(metrics);
     return row;
 }
 
@@ -172,11 +198,12 @@ void RankRows(std::vector<tScoreRow>& rows, const tScoreColumn& column) {
     rows = std::move(ranked);
 }
 
-std::string ScoreConsoleTable(const std::vector<tScoreRow>& rows) {
+std::string ScoreConsoleTable(const std::vector<tScoreRow>& rows, bool metrics) {
     // Rank leads on the console; then the columns in table order.
     std::vector<const tScoreColumn*> shown;
     for (const tScoreColumn& column : ScoreColumns())
-        if (column.console && column.key == "rank") shown.insert(shown.begin(), &column);
+        if (column.metric && !metrics) continue;
+        else if (column.console && column.key == "rank") shown.insert(shown.begin(), &column);
         else if (column.console) shown.push_back(&column);
 
     std::vector<std::vector<std::string>> cells(rows.size() + 1);
@@ -204,11 +231,11 @@ std::string ScoreConsoleTable(const std::vector<tScoreRow>& rows) {
     return text.str();
 }
 
-std::string ScoreTsv(const std::vector<tScoreRow>& rows) {
+std::string ScoreTsv(const std::vector<tScoreRow>& rows, bool metrics) {
     std::ostringstream text;
     std::string separator;
     for (const tScoreColumn& column : ScoreColumns()) {
-        if (!column.tsv) continue;
+        if (!column.tsv || (column.metric && !metrics)) continue;
         text << separator << column.key;
         separator = "\t";
     }
@@ -216,7 +243,7 @@ std::string ScoreTsv(const std::vector<tScoreRow>& rows) {
     for (const tScoreRow& row : rows) {
         separator.clear();
         for (const tScoreColumn& column : ScoreColumns()) {
-            if (!column.tsv) continue;
+            if (!column.tsv || (column.metric && !metrics)) continue;
             text << separator << TsvText(Cell(column.value(row), nullptr));
             separator = "\t";
         }
@@ -225,23 +252,24 @@ std::string ScoreTsv(const std::vector<tScoreRow>& rows) {
     return text.str();
 }
 
-nlohmann::ordered_json ScoreRowJson(const tScoreRow& row) {
+nlohmann::ordered_json ScoreRowJson(const tScoreRow& row, bool metrics) {
     tJson json;
-    for (const tScoreColumn& column : ScoreColumns()) json[column.key] = column.value(row);
+    for (const tScoreColumn& column : ScoreColumns())
+        if (!column.metric || metrics) json[column.key] = column.value(row);
     return json;
 }
 
-nlohmann::ordered_json ScoreJson(const std::string& reference, const std::vector<tScoreRow>& rows) {
+nlohmann::ordered_json ScoreJson(const std::string& reference, const std::vector<tScoreRow>& rows, bool metrics) {
     tJson json;
     json["reference"] = reference;
     json["models"] = tJson::array();
-    for (const tScoreRow& row : rows) json["models"].push_back(ScoreRowJson(row));
+    for (const tScoreRow& row : rows) json["models"].push_back(ScoreRowJson(row, metrics));
     return json;
 }
 
-std::string ScoreJsonText(const std::string& reference, const std::vector<tScoreRow>& rows) {
+std::string ScoreJsonText(const std::string& reference, const std::vector<tScoreRow>& rows, bool metrics) {
     // Paths in another encoding than UTF-8 must not stop the writing.
-    return ScoreJson(reference, rows).dump(2, ' ', false, tJson::error_handler_t::replace) + "\n";
+    return ScoreJson(reference, rows, metrics).dump(2, ' ', false, tJson::error_handler_t::replace) + "\n";
 }
 
 }  // namespace zelvanor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "base/geometry.hpp"
 #include "compare/parameters.hpp"
+#include "metrics/structure_metrics.hpp"
 #include "model/rna_structure.hpp"
 
 namespace zelvanor {
@@ -24,15 +26,19 @@ struct tScoreRow {
     double pValue = 0.0;
     double psi = 0.0;
     double pid = 0.0;
-    // How the model is placed onto the reference: x' = rotation * x + translation.
+    // The assessment metrics (RMSD, TM-score, lDDT, INF, DI); none when they were not asked for.
+    std::shared_ptr<const tStructureMetrics> metrics;
+    // How the model is placed onto the reference: x' = rotation * x + translation. The global
+    // superposition (the best TM-score's) when the row has metrics, else the distance's own.
     tMatrix3 rotation = IdentityMatrix();
     t3DCoords translation;
     std::string error;  // why the model has no figures (--keep-going); empty when it has them
 };
 
-// The figures of a comparison of the reference (first) with a model (second).
+// The figures of a comparison of the reference (first) with a model (second), and the metrics
+// when given.
 tScoreRow ScoreRowOf(const std::string& label, const cRNAStructure& reference, const cRNAStructure& model,
-                     const tSuperpositionResult& result);
+                     const tSuperpositionResult& result, std::shared_ptr<const tStructureMetrics> metrics = nullptr);
 
 // The chains of a loaded structure by their names in the file, comma-separated.
 std::string ChainsUsed(const cRNAStructure& structure);
@@ -50,6 +56,7 @@ struct tScoreColumn {
     bool console = true;                  // in the console table
     bool tsv = true;                      // in the TSV (JSON holds every column)
     std::function<nlohmann::ordered_json(const tScoreRow&)> value;
+    bool metric = false;  // one of the assessment metrics: in the tables only when they were measured
 };
 
 // What the column's figure is, in a sentence or two (the HTML report's tooltip, which adds
@@ -71,16 +78,18 @@ void RankRows(std::vector<tScoreRow>& rows, const tScoreColumn& column);
 
 // The console table: a header line and one line per row, columns aligned, numbers rounded for
 // reading (full precision is in the TSV and JSON).
-std::string ScoreConsoleTable(const std::vector<tScoreRow>& rows);
+// `metrics` says whether the metrics' columns are in (score measures them unless told not to).
+std::string ScoreConsoleTable(const std::vector<tScoreRow>& rows, bool metrics);
 
 // Tab-separated: a header line of the keys ("model" first), then one line per row with numbers
 // at full precision. A row without figures has empty cells and says why in "error".
-std::string ScoreTsv(const std::vector<tScoreRow>& rows);
+std::string ScoreTsv(const std::vector<tScoreRow>& rows, bool metrics);
 
 // {"reference": reference, "models": [{"model": ..., "distance": ..., ...}, ...]}, every number
 // at full precision (null when not finite or when the row has no figures).
-nlohmann::ordered_json ScoreRowJson(const tScoreRow& row);
-nlohmann::ordered_json ScoreJson(const std::string& reference, const std::vector<tScoreRow>& rows);
-std::string ScoreJsonText(const std::string& reference, const std::vector<tScoreRow>& rows);
+// With metrics, a row also holds "residues": the per-residue lDDT and deviation.
+nlohmann::ordered_json ScoreRowJson(const tScoreRow& row, bool metrics);
+nlohmann::ordered_json ScoreJson(const std::string& reference, const std::vector<tScoreRow>& rows, bool metrics);
+std::string ScoreJsonText(const std::string& reference, const std::vector<tScoreRow>& rows, bool metrics);
 
 }  // namespace zelvanor

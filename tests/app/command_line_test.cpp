@@ -93,6 +93,9 @@ const std::vector<tOptionRow> kOptions = {
      "file."},
     {"pymol", "", kFlag, "Pairwise and average: write a PyMOL script (.pml) beside the Jmol script."},
     {"chimerax", "", kFlag, "Pairwise and average: write a ChimeraX script (.cxc) beside the Jmol script."},
+    {"metrics", "", kFlag,
+     "Pairwise, with --json: add the assessment metrics of the second structure against the first (RMSD, TM-score, "
+     "lDDT, INF, DI, per-residue lDDT) to the JSON under \"metrics\"."},
     {"progress", "", kFlag, "Show the progress of long runs on standard error even when it is not a terminal."},
     {"annotate", "", kText,
      "PDB file whose base pairs are found by the built-in annotation and written in the layout of 3DNA's output (a "

@@ -74,7 +74,9 @@ TEST(ScoreCommand, FiguresAreThoseOfThePairwiseRunsBitForBit) {
         // The TSV holds the same rows: the header, then "model" first and the distance in full.
         const std::vector<std::string> lines = SplitLines(ReadFile(dir / "score.tsv"));
         ASSERT_GE(lines.size(), kGoldenModels.size() + 1);
-        EXPECT_EQ(lines[0], "model\trank\tchains\tnucleotides\tdistance\tp_value\tpsi\tpid\terror");
+        EXPECT_EQ(lines[0],
+                  "model\trank\tchains\tnucleotides\tdistance\tp_value\tpsi\tpid\trmsd\trmsd_atoms\ttm_score\t"
+                  "tm_score_model\tlddt\tinf_all\tinf_wc\tinf_nwc\tdi\tcorrespondence\tsequence_identity\terror");
         const std::vector<std::string> first = Split(lines[1], '\t');
         EXPECT_EQ(first[0], json["models"][0]["model"]);
         EXPECT_EQ(std::stod(first[4]), json["models"][0]["distance"].get<double>());
@@ -265,10 +267,12 @@ TEST(CompareCommand, PrintsEveryFigureByNameAsThePairwiseJsonHasIt) {
     ASSERT_NE(golden, nullptr);
     const tJson json = ReadJson(dir / "c.json");
     EXPECT_EQ(json["distance"].get<double>(), std::stod(golden->at("score")));
-    EXPECT_EQ(json["rmsd"].get<double>(), std::stod(golden->at("RMSD")));
-    for (const char* name : {"first", "second", "distance", "p_value", "rmsd", "psi", "pid", "mutual_nearest_pairs",
+    // The log's RMSD (of the mutual nearest pairs) is pair_rmsd here: rmsd is the standard one.
+    EXPECT_EQ(json["pair_rmsd"].get<double>(), std::stod(golden->at("RMSD")));
+    for (const char* name : {"first", "second", "distance", "p_value", "pair_rmsd", "psi", "pid", "mutual_nearest_pairs",
                              "aligned_nucleotides", "identical_aligned_nucleotides", "rotation", "translation",
-                             "aligned_gssus"})
+                             "aligned_gssus", "rmsd", "rmsd_atoms", "tm_score", "tm_score_model", "lddt", "inf_all",
+                             "inf_wc", "inf_nwc", "di", "correspondence", "sequence_identity", "global_superposition"})
         EXPECT_NE(("\n" + run.out).find(std::string("\n") + name + " "), std::string::npos) << name << "\n" << run.out;
     EXPECT_NE(run.out.find(golden->at("score")), std::string::npos) << run.out;
 }
@@ -295,6 +299,8 @@ TEST(Subcommands, BadInputGivesAMessageAndStatus) {
         {"score " + reference, 2, "zelvanor score: expected zelvanor score [options] REFERENCE MODEL...; 1 structure "
                                   "argument was given"},
         {"score --sort name " + reference + " " + model, 2, "--sort takes one of nucleotides, distance, p_value, psi, pid"},
+        {"score --correspondence best " + reference + " " + model, 2,
+         "--correspondence takes auto, numbering or alignment; \"best\" is not one of them"},
         {"score " + reference + " " + model + ":C", 1, "1_bujnicki_1_rpr.pdb: the chains \"C\" hold no nucleotides. "
                                                        "Chains with nucleotides in "},
         {"score " + reference + " " + model + ":A,C", 1, "no nucleotides in chain C named by the chains text \"A,C\""},
