@@ -1,4 +1,5 @@
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,7 +96,10 @@ int RunCompareCommand(const tFrontRequest& request) {
         WriteTextFile(request.jsonFile,
                       json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
     if (!request.htmlFile.empty())
-        WriteTextFile(request.htmlFile, CompareReportHtml(request, inputs, first, second, result, warnings));
+        WriteTextFile(request.htmlFile, CompareReportHtml(request, inputs, first, second, result,
+                                                          metrics ? std::make_shared<const tStructureMetrics>(*metrics)
+                                                                  : nullptr,
+                                                          warnings));
     // The global superposition when the metrics were measured, else the distance's own.
     const tMatrix3 rotation = metrics ? metrics->rotation : result.rotation;
     const t3DCoords translation = metrics ? metrics->translation : result.translation;

@@ -1,5 +1,8 @@
 #include "app/html_reports.hpp"
 
+#include <memory>
+#include <utility>
+
 #include "app/subcommands.hpp"
 #include "report/html_page.hpp"
 #include "report/html_score_table.hpp"
@@ -20,16 +23,17 @@ tHtmlHeader HeaderOf(const tFrontRequest& request, const std::vector<std::string
     return header;
 }
 
-// The model as the view shows it: placed as the distance places it, coloured by the figure.
-tViewedStructure ViewedModel(const std::string& label, const cRNAStructure& reference, const cRNAStructure& model,
-                             const tMatrix3& rotation, const t3DCoords& translation) {
+// The model as the view shows it: placed by the global superposition when the metrics were
+// measured (the distance's own a toggle away), else by the distance's; coloured by the figure
+// under the first placement.
+tViewedStructure ViewedModel(const tScoreRow& row, const cRNAStructure& reference, const cRNAStructure& model) {
     tViewedStructure viewed;
-    viewed.label = label;
+    viewed.label = row.model;
     viewed.structure = &model;
-    // The distance's own superposition is the only one there is so far; a second one added
-    // here gets the page's toggle.
-    viewed.placements.push_back({"dravex", rotation, translation});
-    viewed.residueValues = NearestReferenceDistances(reference, model, rotation, translation);
+    if (row.metrics) viewed.placements.push_back({"global (TM-score)", row.rotation, row.translation});
+    viewed.placements.push_back({"dravex", row.distanceRotation, row.distanceTranslation});
+    const tPlacement& shown = viewed.placements.front();
+    viewed.residueValues = NearestReferenceDistances(reference, model, shown.rotation, shown.translation);
     return viewed;
 }
 
@@ -57,8 +61,7 @@ std::string ScoreReportHtml(const tFrontRequest& request, const tScoreRun& run, 
         page.header.inputs.push_back({row.model, row.chains, "model", row.error});
         if (!run.structures[i]) continue;
         viewOfInput[i] = static_cast<int>(models.size());
-        models.push_back(ViewedModel(row.model, *run.referenceStructure, *run.structures[i], row.rotation,
-                                     row.translation));
+        models.push_back(ViewedModel(row, *run.referenceStructure, *run.structures[i]));
     }
     std::vector<tScoreRow> ranked;
     std::vector<int> viewIndex;
@@ -76,18 +79,19 @@ std::string ScoreReportHtml(const tFrontRequest& request, const tScoreRun& run, 
 
 std::string CompareReportHtml(const tFrontRequest& request, const std::vector<tFrontInput>& inputs,
                               const cRNAStructure& first, const cRNAStructure& second,
-                              const tSuperpositionResult& result, const std::vector<std::string>& warnings) {
+                              const tSuperpositionResult& result, std::shared_ptr<const tStructureMetrics> metrics,
+                              const std::vector<std::string>& warnings) {
     tHtmlPage page;
     page.header = HeaderOf(request, warnings);
     page.header.inputs.push_back({inputs[0].label, ChainsUsed(first), "A (reference)", ""});
     page.header.inputs.push_back({inputs[1].label, ChainsUsed(second), "B (model)", ""});
-    tScoreRow row = ScoreRowOf(inputs[1].label, first, second, result);
+    tScoreRow row = ScoreRowOf(inputs[1].label, first, second, result, std::move(metrics));
     row.rank = 1;
     page.tableTitle = "d(A, B)";
     page.tableHtml = ScoreTableHtml({row}, {0});
     const tViewedStructure reference{inputs[0].label, &first, {}, {}};
     page.viewerJson = ViewerDataJson(
-        reference, {ViewedModel(inputs[1].label, first, second, result.rotation, result.translation)},
+        reference, {ViewedModel(row, first, second)},
         NearestReferenceFigure());
     return HtmlPage(page);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,12 @@ namespace zelvanor {
 // reference.
 std::string ScoreReportHtml(const tFrontRequest& request, const tScoreRun& run, const tScoreColumn& sortColumn);
 
-// compare: the header, the one row of the score table for B against A, and the 3-D view of B
-// on A.
+// compare: the header, the one row of the score table for B against A (with the metrics when
+// given), and the 3-D view of B on A.
 std::string CompareReportHtml(const tFrontRequest& request, const std::vector<tFrontInput>& inputs,
                               const cRNAStructure& first, const cRNAStructure& second,
-                              const tSuperpositionResult& result, const std::vector<std::string>& warnings);
+                              const tSuperpositionResult& result, std::shared_ptr<const tStructureMetrics> metrics,
+                              const std::vector<std::string>& warnings);
 
 // matrix: the header, the matrix as a table and its clustered heat map.
 std::string MatrixReportHtml(const tFrontRequest& request, const std::vector<tFrontInput>& inputs,

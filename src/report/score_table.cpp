@@ -146,6 +146,8 @@ tScoreRow ScoreRowOf(const std::string& label, const cRNAStructure& reference, c
     // The placement --superposed writes and the JSON reports: chosen here and nowhere else. It
     // is the global superposition (the best TM-score's) when the metrics were measured, else
     // the distance's own, the superposition of the best chain of GSSU pairs.
+    row.distanceRotation = result.rotation;
+    row.distanceTranslation = result.translation;
     row.rotation = metrics ? metrics->rotation : result.rotation;
     row.translation = metrics ? metrics->translation : result.translation;
     row.metrics = std::move(metrics);

@@ -32,6 +32,9 @@ struct tScoreRow {
     // superposition (the best TM-score's) when the row has metrics, else the distance's own.
     tMatrix3 rotation = IdentityMatrix();
     t3DCoords translation;
+    // The distance's own placement, whichever the row's rotation and translation are.
+    tMatrix3 distanceRotation = IdentityMatrix();
+    t3DCoords distanceTranslation;
     std::string error;  // why the model has no figures (--keep-going); empty when it has them
 };
 

@@ -269,6 +269,17 @@ def main():
             second = page.screenshot("#viewer")
             changed = sum(a != b for ra, rb in zip(first, second) for a, b in zip(ra, rb))
             check(changed > 500, f"a click on another row draws another model ({changed} pixels changed)")
+            check(page.evaluate("zelvanorReport.placement") == "global (TM-score)",
+                  "the model is placed by the global superposition first")
+            check(page.evaluate("document.getElementById('view-placement').parentNode.hidden") is False and
+                  page.evaluate("document.getElementById('view-placement').options.length") == 2,
+                  "the superposition can be chosen: global or dravex")
+            page.evaluate("(function () { var c = document.getElementById('view-placement'); c.value = 'dravex';"
+                          " c.dispatchEvent(new Event('change')); return true; })()")
+            page.wait_for("zelvanorReport.placement === 'dravex'")
+            third = page.screenshot("#viewer")
+            changed = sum(a != b for ra, rb in zip(second, third) for a, b in zip(ra, rb))
+            check(changed > 500, f"the dravex superposition draws the model elsewhere ({changed} pixels changed)")
             errors = page.script_errors() + page.evaluate("zelvanorReport.errors")
             check(not errors, "no script error after the clicks " + str(errors))
         finally:
