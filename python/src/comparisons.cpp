@@ -7,9 +7,12 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include "base/message_error.hpp"
 #include "bindings.hpp"
 #include "compare/compare_structures.hpp"
+#include "metrics/structure_metrics.hpp"
 #include "report/json_results.hpp"
+#include "report/metrics_json.hpp"
 
 namespace zelvanor::python {
 
@@ -83,6 +86,45 @@ Made by zelvanor.compare.)")
              "The comparison's fields of the pairwise task's JSON (`zelvanor -p ... --json`), field for field and "
              "with the same numbers: distance, p_value, rmsd, psi, pid, mutual_nearest_pairs, aligned_nucleotides, "
              "identical_aligned_nucleotides, rotation, translation, aligned_gssus (from 1), residues.")
+        .def(
+            "metrics",
+            [](const tComparisonRecord& c, const std::string& correspondence) {
+                tMetricsOptions options;
+                if (correspondence == "numbering")
+                    options.correspondence = tCorrespondenceMode::Numbering;
+                else if (correspondence == "alignment")
+                    options.correspondence = tCorrespondenceMode::Alignment;
+                else if (correspondence != "auto")
+                    ThrowComposed("correspondence takes auto, numbering or alignment; \"" + correspondence +
+                                  "\" is not one of them.");
+                nlohmann::ordered_json json;
+                {
+                    const py::gil_scoped_release release;
+                    json = MetricsJson(MeasureMetrics(c.first->structure, c.second->structure, options));
+                }
+                py::dict metrics = ToPython(json);
+                // The per-residue figures as arrays too, NaN where there is none.
+                const std::size_t count = json["residues"].size();
+                py::array_t<double> lddt(count), deviation(count);
+                for (std::size_t i = 0; i < count; ++i) {
+                    const auto& residue = json["residues"][i];
+                    const auto figure = [](const nlohmann::ordered_json& value) {
+                        return value.is_null() ? std::numeric_limits<double>::quiet_NaN() : value.get<double>();
+                    };
+                    lddt.mutable_at(i) = figure(residue["lddt"]);
+                    deviation.mutable_at(i) = figure(residue["deviation"]);
+                }
+                metrics["residue_lddt"] = lddt;
+                metrics["residue_deviation"] = deviation;
+                return metrics;
+            },
+            R"(The assessment metrics of second (the model) against first (the reference): the
+"metrics" of `zelvanor -p ... --json --metrics`, field for field (rmsd, rmsd_atoms, tm_score,
+tm_score_model, lddt, inf_all, inf_wc, inf_nwc, di, correspondence, sequence_identity,
+global_superposition, residues; None where a figure has no value), and residue_lddt and
+residue_deviation as float64 arrays over the first structure's residues (NaN where there is
+none). correspondence: 'auto', 'numbering' or 'alignment'. Computed with the GIL released.)",
+            py::arg("correspondence") = "auto")
         .def("__repr__", [](const tComparisonRecord& c) {
             return "<zelvanor.Comparison " + c.first->DisplayName() + " vs " + c.second->DisplayName() +
                    ": distance " + py::repr(py::float_(c.result.score)).cast<std::string>() + ">";

@@ -112,3 +112,25 @@ def test_a_later_model_of_a_file_is_the_score_row_of_that_model(tmp_path):
     assert zelvanor.compare(native, model2).distance == by_label[str(two) + "#2"]
     # The second model alone in a file of its own gives the same figure.
     assert zelvanor.compare(native, second).distance == by_label[str(two) + "#2"]
+
+
+@pytest.mark.parametrize("first,second,chains,with_3dna", [
+    ("rp01/1_solution_0_rpr", "rp01/1_bujnicki_1_rpr", "AB", True),
+    ("rp18/18_solution_0_rpr", "rp18/18_3dRNA_1_rpr", "A", False),
+])
+def test_the_metrics_are_those_of_the_pairwise_json(first, second, chains, with_3dna, tmp_path):
+    expected = program_json(pairwise_arguments(first, second, chains, with_3dna, False, tmp_path) + ["--metrics"],
+                            tmp_path)["metrics"]
+    pdb1, dna1 = puzzle(first)
+    pdb2, dna2 = puzzle(second)
+    a = zelvanor.load(pdb1, chains=chains, base_pairs=dna1 if with_3dna else None)
+    b = zelvanor.load(pdb2, chains=chains, base_pairs=dna2 if with_3dna else None)
+    metrics = zelvanor.compare(a, b).metrics()
+    lddt, deviation = metrics.pop("residue_lddt"), metrics.pop("residue_deviation")
+    assert metrics == expected
+    residues = expected["residues"]
+    nan = float("nan")
+    assert numpy.array_equal(lddt, [nan if r["lddt"] is None else r["lddt"] for r in residues], equal_nan=True)
+    assert numpy.array_equal(deviation, [nan if r["deviation"] is None else r["deviation"] for r in residues],
+                             equal_nan=True)
+    assert 0.0 < expected["lddt"] < 1.0
