@@ -30,10 +30,11 @@ __attribute__((constructor(101))) void PreferSleepingThreads() { setenv("OMP_WAI
 
 void ParallelFor(std::size_t first, std::size_t last, const std::function<void(std::size_t)>& body) {
     if (first >= last) return;
-    const int threads = ParallelismLimit();
 #ifdef _OPENMP
+    const int threads = ParallelismLimit();
     const bool inline_run = threads <= 1 || last - first == 1 || omp_in_parallel();
 #else
+    // Without OpenMP (the fuzz build) the loops run in order on the calling thread.
     const bool inline_run = true;
 #endif
     if (inline_run) {
