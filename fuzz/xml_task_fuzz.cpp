@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compare/parameters.hpp"
+#include "app/required_option.hpp"
 #include "app/run_config.hpp"
 #include "app/xml_task.hpp"
 #include "input_file.hpp"
