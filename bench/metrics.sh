@@ -17,21 +17,7 @@ repetitions=${2:-7}
 make_work
 
 large="$root/bench/data/large"
-/usr/bin/python3 - "$large/4ybb_16S_rRNA_chainA.pdb" "$work" <<'PY'
-import sys
-import numpy as np
-source, work = sys.argv[1], sys.argv[2]
-lines = [l for l in open(source) if l.startswith(("ATOM  ", "HETATM")) and int(l[22:26]) <= 161]
-open(work + "/reference.pdb", "w").write("".join(lines) + "END\n")
-for k in range(12):
-    rng = np.random.default_rng(1000 + k)
-    sigma = 0.3 * (k + 1)
-    out = []
-    for l in lines:
-        x, y, z = (float(l[30:38]), float(l[38:46]), float(l[46:54])) + rng.normal(0.0, sigma, 3)
-        out.append(l[:30] + "%8.3f%8.3f%8.3f" % (x, y, z) + l[54:])
-    open(work + "/model%02d.pdb" % (k + 1), "w").write("".join(out) + "END\n")
-PY
+make_score_models "$work"
 
 # cpu_seconds <name> <command...>: appends the CPU time of the command to <name>.times.
 cpu_seconds() {
