@@ -19,6 +19,8 @@ struct tAnnotationAtom {
     t3DCoords position;
 
     bool IsElement(std::string_view symbol) const { return element == symbol; }
+    // The atoms that may take part in a hydrogen bond.
+    bool IsOxygenOrNitrogen() const { return IsElement("O") || IsElement("N"); }
 };
 
 // A maximal run of consecutive atom lines with the same residue name, chain, number and

@@ -24,8 +24,6 @@ bool IsBackboneOrN7(std::string_view name) {
     return false;
 }
 
-bool IsOxygenOrNitrogen(const tAnnotationAtom& atom) { return atom.IsElement("O") || atom.IsElement("N"); }
-
 // Donor/acceptor role: 'A' acceptor, 'D' donor, 'X' either, '?' unknown.
 char Role(char letter, std::string_view name) {
     if (name == " O1P" || name == " O2P" || name == " O5'" || name == " O4'" || name == " O3'") return 'A';
@@ -85,7 +83,7 @@ bool IsGood(const tHydrogenBond& bond, double distance) {
 std::vector<int> OxygenAndNitrogenAtoms(const tAnnotationResidue& residue) {
     std::vector<int> atoms;
     for (std::size_t a = 0; a < residue.atoms.size(); ++a)
-        if (IsOxygenOrNitrogen(residue.atoms[a])) atoms.push_back(static_cast<int>(a));
+        if (residue.atoms[a].IsOxygenOrNitrogen()) atoms.push_back(static_cast<int>(a));
     return atoms;
 }
 

@@ -53,8 +53,6 @@ std::vector<t3DCoords> BaseOutline(const tAnnotationResidue& residue, const tBas
     return outline;
 }
 
-bool IsOxygenOrNitrogen(const tAnnotationAtom& atom) { return atom.IsElement("O") || atom.IsElement("N"); }
-
 std::vector<tPoint2> Projected(const std::vector<t3DCoords>& points, const t3DCoords& centre, const t3DCoords& u,
                                const t3DCoords& v) {
     std::vector<tPoint2> projected;
@@ -74,7 +72,7 @@ cPairTester::cPairTester(const std::vector<tAnnotationResidue>& residues, const 
         outlines_.push_back(BaseOutline(residue, base));
         std::vector<int> contacts;
         for (std::size_t a = 0; a < residue.atoms.size(); ++a)
-            if (IsBaseAtomName(residue.atoms[a].name) && IsOxygenOrNitrogen(residue.atoms[a]))
+            if (IsBaseAtomName(residue.atoms[a].name) && residue.atoms[a].IsOxygenOrNitrogen())
                 contacts.push_back(static_cast<int>(a));
         contactAtoms_.push_back(std::move(contacts));
     }

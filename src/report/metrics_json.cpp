@@ -14,8 +14,6 @@ tJson Optional(const std::optional<double>& value) {
     return value && std::isfinite(*value) ? tJson(*value) : tJson(nullptr);
 }
 
-tJson Number(double value) { return std::isfinite(value) ? tJson(value) : tJson(nullptr); }
-
 tJson NameJson(const tResidueName& name) {
     tJson json;
     json["chain"] = name.chain;
@@ -26,6 +24,8 @@ tJson NameJson(const tResidueName& name) {
 }
 
 }  // namespace
+
+tJson FigureOrNull(double value) { return std::isfinite(value) ? tJson(value) : tJson(nullptr); }
 
 tJson MetricFiguresJson(const tStructureMetrics& metrics) {
     tJson json;
@@ -39,17 +39,18 @@ tJson MetricFiguresJson(const tStructureMetrics& metrics) {
     json["inf_nwc"] = Optional(metrics.infNonWatsonCrick);
     json["di"] = Optional(metrics.deformationIndex);
     json["correspondence"] = metrics.correspondence.MethodName();
-    json["sequence_identity"] = Number(metrics.correspondence.sequenceIdentity);
+    json["sequence_identity"] = FigureOrNull(metrics.correspondence.sequenceIdentity);
     return json;
 }
 
 tJson GlobalSuperpositionJson(const tStructureMetrics& metrics) {
     tJson rotation = tJson::array();
-    for (const auto& row : metrics.rotation) rotation.push_back({Number(row[0]), Number(row[1]), Number(row[2])});
+    for (const auto& row : metrics.rotation)
+        rotation.push_back({FigureOrNull(row[0]), FigureOrNull(row[1]), FigureOrNull(row[2])});
     tJson json;
     json["rotation"] = std::move(rotation);
-    json["translation"] = {Number(metrics.translation.x), Number(metrics.translation.y),
-                           Number(metrics.translation.z)};
+    json["translation"] = {FigureOrNull(metrics.translation.x), FigureOrNull(metrics.translation.y),
+                           FigureOrNull(metrics.translation.z)};
     return json;
 }
 

@@ -6,6 +6,9 @@
 
 namespace zelvanor {
 
+// A figure, or null where it has no finite value: JSON has no NaN or infinity.
+nlohmann::ordered_json FigureOrNull(double value);
+
 // The figures of the assessment metrics under their table names, in table order: rmsd,
 // rmsd_atoms, tm_score, tm_score_model, lddt, inf_all, inf_wc, inf_nwc, di, correspondence,
 // sequence_identity. A figure without a value is null.

@@ -30,7 +30,7 @@ using tXmlNode = rapidxml::xml_node<>;
 
 // Non-finite figures (an empty structure, no mutual pairs) get fixed words instead of the
 // stream's platform-dependent spelling such as "-nan".
-std::string Number(double value) {
+std::string XmlNumber(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     std::ostringstream out;
@@ -158,7 +158,7 @@ std::string CoordinatesText(const std::vector<tPdbAtom>& atoms, const cChainLabe
     std::string text;
     for (const tPdbAtom& atom : atoms)
         text += AtomLabel(atom, labels) + "-" + text::Trim(atom.residueName) + "[" +
-                Number(atom.coords.x) + ";" + Number(atom.coords.y) + ";" + Number(atom.coords.z) + "]";
+                XmlNumber(atom.coords.x) + ";" + XmlNumber(atom.coords.y) + ";" + XmlNumber(atom.coords.z) + "]";
     return text;
 }
 
@@ -225,25 +225,26 @@ std::string BuildResultXml(const std::string& fileName, tSuperpositionResult res
     meta->append_node(gssus);
     root->append_node(meta);
 
-    xml.TextElement(resultNode, "score", Number(result.score));
-    xml.TextElement(resultNode, "p-value", Number(ScorePValue(result.score, smaller)));
+    xml.TextElement(resultNode, "score", XmlNumber(result.score));
+    xml.TextElement(resultNode, "p-value", XmlNumber(ScorePValue(result.score, smaller)));
 
     const tMatrix3& m = result.rotation;
     std::string rotation = "[";
     for (int r = 0; r < 3; ++r) {
         if (r > 0) rotation += ",";
-        rotation += "[" + Number(m[r][0]) + "," + Number(m[r][1]) + "," + Number(m[r][2]) + "]";
+        rotation += "[" + XmlNumber(m[r][0]) + "," + XmlNumber(m[r][1]) + "," + XmlNumber(m[r][2]) + "]";
     }
     rotation += "]";
     xml.TextElement(resultNode, "rotation", rotation);
     const t3DCoords& t = result.translation;
-    xml.TextElement(resultNode, "translation", "[" + Number(t.x) + "," + Number(t.y) + "," + Number(t.z) + "]");
+    xml.TextElement(resultNode, "translation",
+                    "[" + XmlNumber(t.x) + "," + XmlNumber(t.y) + "," + XmlNumber(t.z) + "]");
 
     const tNearestNeighbourSets nearest = NearestNeighbourSets(first, second, result);
     for (int s = 0; s < 2; ++s) {
         std::string text;
         for (const tNearestNeighbour& nn : nearest[s])
-            AppendJoined(text, nn.names.first + ";" + nn.names.second + ";" + Number(nn.distance));
+            AppendJoined(text, nn.names.first + ";" + nn.names.second + ";" + XmlNumber(nn.distance));
         xml.TextElement(resultNode, "NNSet" + std::to_string(s + 1), text);
     }
 
@@ -252,11 +253,11 @@ std::string BuildResultXml(const std::string& fileName, tSuperpositionResult res
         AppendJoined(mutual, AtomLabel(atoms1[i], labels1) + "_" + atoms1[i].insertionCode + ";" +
                                  AtomLabel(atoms2[j], labels2) + "_" + atoms2[j].insertionCode);
     xml.TextElement(resultNode, "mutualNNSet", mutual);
-    xml.TextElement(resultNode, "RMSD", Number(agreement.rmsd));
+    xml.TextElement(resultNode, "RMSD", XmlNumber(agreement.rmsd));
     xml.TextElement(resultNode, "cnt_aligned_nucleotides", std::to_string(agreement.aligned));
     xml.TextElement(resultNode, "cnt_exact_based_matches", std::to_string(agreement.exact));
-    xml.TextElement(resultNode, "PSI", Number(static_cast<double>(agreement.aligned) / smaller));
-    xml.TextElement(resultNode, "PID", Number(static_cast<double>(agreement.exact) / smaller));
+    xml.TextElement(resultNode, "PSI", XmlNumber(static_cast<double>(agreement.aligned) / smaller));
+    xml.TextElement(resultNode, "PID", XmlNumber(static_cast<double>(agreement.exact) / smaller));
     xml.TextElement(resultNode, "superposed_representative_coordinates1", CoordinatesText(atoms1, labels1));
     xml.TextElement(resultNode, "superposed_representative_coordinates2", CoordinatesText(atoms2, labels2));
 

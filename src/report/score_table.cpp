@@ -17,8 +17,6 @@ namespace {
 
 using tJson = nlohmann::ordered_json;
 
-tJson Number(double value) { return std::isfinite(value) ? tJson(value) : tJson(nullptr); }
-
 // A figure of a row that has figures; null for a row that could not be scored.
 template <class tGet>
 std::function<tJson(const tScoreRow&)> Figure(tGet get) {
@@ -34,11 +32,13 @@ std::vector<tScoreColumn> MakeColumns() {
     columns.push_back({"nucleotides", tBetter::Larger, nullptr, true, true,
                        Figure([](const tScoreRow& row) { return row.nucleotides; })});
     columns.push_back({"distance", tBetter::Smaller, "%.4f", true, true,
-                       Figure([](const tScoreRow& row) { return Number(row.distance); })});
+                       Figure([](const tScoreRow& row) { return FigureOrNull(row.distance); })});
     columns.push_back({"p_value", tBetter::Smaller, "%.3g", true, true,
-                       Figure([](const tScoreRow& row) { return Number(row.pValue); })});
-    columns.push_back({"psi", tBetter::Larger, "%.3f", true, true, Figure([](const tScoreRow& row) { return Number(row.psi); })});
-    columns.push_back({"pid", tBetter::Larger, "%.3f", true, true, Figure([](const tScoreRow& row) { return Number(row.pid); })});
+                       Figure([](const tScoreRow& row) { return FigureOrNull(row.pValue); })});
+    columns.push_back({"psi", tBetter::Larger, "%.3f", true, true,
+                       Figure([](const tScoreRow& row) { return FigureOrNull(row.psi); })});
+    columns.push_back({"pid", tBetter::Larger, "%.3f", true, true,
+                       Figure([](const tScoreRow& row) { return FigureOrNull(row.pid); })});
     // The assessment metrics, from the JSON that every other output of them uses.
     const auto metric = [](const char* key) {
         return [key](const tScoreRow& row) {
@@ -60,12 +60,13 @@ std::vector<tScoreColumn> MakeColumns() {
     // The placement is for programs (it is what --superposed applies), not for reading.
     columns.push_back({"rotation", tBetter::None, nullptr, false, false, Figure([](const tScoreRow& row) {
                            tJson rows = tJson::array();
-                           for (const auto& r : row.rotation) rows.push_back({Number(r[0]), Number(r[1]), Number(r[2])});
+                           for (const auto& r : row.rotation)
+                               rows.push_back({FigureOrNull(r[0]), FigureOrNull(r[1]), FigureOrNull(r[2])});
                            return rows;
                        })});
     columns.push_back({"translation", tBetter::None, nullptr, false, false, Figure([](const tScoreRow& row) {
                            const t3DCoords& t = row.translation;
-                           return tJson{Number(t.x), Number(t.y), Number(t.z)};
+                           return tJson{FigureOrNull(t.x), FigureOrNull(t.y), FigureOrNull(t.z)};
                        })});
     columns.push_back({"residues", tBetter::None, nullptr, false, false,
                        [](const tScoreRow& row) {

@@ -13,12 +13,9 @@ namespace zelvanor {
 
 namespace {
 
-constexpr std::size_t kMaxLabel = 40;
-constexpr double kMargin = 20.0;
 constexpr double kDendrogramWidth = 160.0;
 constexpr double kGap = 8.0;
 constexpr double kLegendWidth = 18.0;
-constexpr double kTitleHeight = 50.0;
 // Beyond this many structures every cell's tooltip would make the file needlessly large.
 constexpr std::size_t kMaxTooltips = 200;
 
@@ -36,15 +33,6 @@ std::string RampColour(double fraction) {
         channel[c] = static_cast<int>(std::lround(kRamp[low][c] + (kRamp[low + 1][c] - kRamp[low][c]) * f));
     std::snprintf(text, sizeof text, "#%02x%02x%02x", channel[0], channel[1], channel[2]);
     return text;
-}
-
-std::string Line(double x1, double y1, double x2, double y2) {
-    return "<line x1=\"" + SvgNumber(x1) + "\" y1=\"" + SvgNumber(y1) + "\" x2=\"" + SvgNumber(x2) + "\" y2=\"" +
-           SvgNumber(y2) + "\"/>\n";
-}
-
-std::string Text(double x, double y, const std::string& text, const std::string& extra) {
-    return "<text x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\"" + extra + ">" + SvgEscaped(text) + "</text>\n";
 }
 
 std::string Fixed(double value, int decimals) {
@@ -81,24 +69,24 @@ std::string HeatmapSvg(const tNamedMatrix& matrix) {
     std::size_t longest = 0;
     std::vector<std::string> labels(n);
     for (std::size_t i = 0; i < n; ++i) {
-        labels[i] = ShortLabel(names[i], kMaxLabel);
+        labels[i] = ShortLabel(names[i], kSvgMaxLabel);
         longest = std::max(longest, labels[i].size());
     }
     const double labelSpace = 0.62 * font * static_cast<double>(longest) + 6.0;
     const double side = cell * static_cast<double>(n);
-    const double mapX = kMargin + kDendrogramWidth + kGap;
-    const double mapY = kMargin + kTitleHeight;
+    const double mapX = kSvgMargin + kDendrogramWidth + kGap;
+    const double mapY = kSvgMargin + kSvgTitleHeight;
     const double legendX = mapX + side + labelSpace + 2.0 * kGap;
     const double legendHeight = std::max(side, 160.0);
-    const double width = std::max(legendX + kLegendWidth + 70.0 + kMargin, 640.0);
-    const double height = mapY + std::max(side + std::max(labelSpace, 40.0), legendHeight + 36.0) + kMargin;
+    const double width = std::max(legendX + kLegendWidth + 70.0 + kSvgMargin, 640.0);
+    const double height = mapY + std::max(side + std::max(labelSpace, 40.0), legendHeight + 36.0) + kSvgMargin;
 
     std::string svg = SvgHeader(width, height);
-    svg += Text(kMargin, kMargin + 14.0, "Distances from row to column structure (lower = more similar)",
-                " font-size=\"15\" font-weight=\"bold\"");
-    svg += Text(kMargin, kMargin + 34.0,
-                "Order and dendrogram: average linkage on min(d(i,j), d(j,i)) of the two directions",
-                " font-size=\"12\" fill=\"#444\"");
+    svg += SvgText(kSvgMargin, kSvgMargin + 14.0, "Distances from row to column structure (lower = more similar)",
+                   " font-size=\"15\" font-weight=\"bold\"");
+    svg += SvgText(kSvgMargin, kSvgMargin + 34.0,
+                   "Order and dendrogram: average linkage on min(d(i,j), d(j,i)) of the two directions",
+                   " font-size=\"12\" fill=\"#444\"");
 
     // Cells, in clustered order.
     svg += "<g shape-rendering=\"crispEdges\">\n";
@@ -125,12 +113,12 @@ std::string HeatmapSvg(const tNamedMatrix& matrix) {
     for (std::size_t r = 0; r < n; ++r) {
         const auto i = static_cast<std::size_t>(order[r]);
         const double middle = cell * (static_cast<double>(r) + 0.5);
-        svg += Text(mapX + side + 4.0, mapY + middle, labels[i], " dominant-baseline=\"central\"");
+        svg += SvgText(mapX + side + 4.0, mapY + middle, labels[i], " dominant-baseline=\"central\"");
         const double x = mapX + middle;
         const double y = mapY + side + 4.0;
-        svg +=
-            Text(x, y, labels[i],
-                 " dominant-baseline=\"central\" transform=\"rotate(90 " + SvgNumber(x) + " " + SvgNumber(y) + ")\"");
+        svg += SvgText(
+            x, y, labels[i],
+            " dominant-baseline=\"central\" transform=\"rotate(90 " + SvgNumber(x) + " " + SvgNumber(y) + ")\"");
     }
     svg += "</g>\n";
 
@@ -152,9 +140,9 @@ std::string HeatmapSvg(const tNamedMatrix& matrix) {
             const double x = mapX - kGap - kDendrogramWidth * (h / span);
             const auto left = static_cast<std::size_t>(merge.left);
             const auto right = static_cast<std::size_t>(merge.right);
-            svg += Line(xOf[left], yOf[left], x, yOf[left]);
-            svg += Line(xOf[right], yOf[right], x, yOf[right]);
-            svg += Line(x, yOf[left], x, yOf[right]);
+            svg += SvgLine(xOf[left], yOf[left], x, yOf[left]);
+            svg += SvgLine(xOf[right], yOf[right], x, yOf[right]);
+            svg += SvgLine(x, yOf[left], x, yOf[right]);
             xOf[n + k] = x;
             yOf[n + k] = (yOf[left] + yOf[right]) / 2.0;
         }
@@ -162,12 +150,13 @@ std::string HeatmapSvg(const tNamedMatrix& matrix) {
         // An axis of the cluster distance under the dendrogram.
         const double axisY = mapY + side + 8.0;
         const double rootX = mapX - kGap - kDendrogramWidth;
-        svg += "<g stroke=\"#444\">" + Line(rootX, axisY, mapX - kGap, axisY) + Line(rootX, axisY, rootX, axisY + 4.0) +
-               Line(mapX - kGap, axisY, mapX - kGap, axisY + 4.0) + "</g>\n";
+        svg += "<g stroke=\"#444\">" + SvgLine(rootX, axisY, mapX - kGap, axisY) +
+               SvgLine(rootX, axisY, rootX, axisY + 4.0) + SvgLine(mapX - kGap, axisY, mapX - kGap, axisY + 4.0) +
+               "</g>\n";
         svg += "<g font-size=\"10\" fill=\"#444\" text-anchor=\"middle\">\n";
-        svg += Text(rootX, axisY + 14.0, Fixed(span, 2), "");
-        svg += Text(mapX - kGap, axisY + 14.0, "0", "");
-        svg += Text((rootX + mapX - kGap) / 2.0, axisY + 26.0, "cluster distance", "");
+        svg += SvgText(rootX, axisY + 14.0, Fixed(span, 2), "");
+        svg += SvgText(mapX - kGap, axisY + 14.0, "0", "");
+        svg += SvgText((rootX + mapX - kGap) / 2.0, axisY + 26.0, "cluster distance", "");
         svg += "</g>\n";
     }
 
@@ -184,12 +173,12 @@ std::string HeatmapSvg(const tNamedMatrix& matrix) {
     for (int tick = 0; tick <= 4; ++tick) {
         const double fraction = tick / 4.0;
         const double y = mapY + legendHeight * (1.0 - fraction);
-        svg += "<g stroke=\"#222\">" + Line(legendX + kLegendWidth, y, legendX + kLegendWidth + 4.0, y) + "</g>\n";
+        svg += "<g stroke=\"#222\">" + SvgLine(legendX + kLegendWidth, y, legendX + kLegendWidth + 4.0, y) + "</g>\n";
         const std::string label = (tick == 4 && capped ? "\u2265 " : "") + Fixed(scale * fraction, 2);
-        svg += Text(legendX + kLegendWidth + 7.0, y, label, " dominant-baseline=\"central\"");
+        svg += SvgText(legendX + kLegendWidth + 7.0, y, label, " dominant-baseline=\"central\"");
     }
-    svg += Text(legendX, mapY + legendHeight + 16.0, "distance", "");
-    if (capped) svg += Text(legendX, mapY + legendHeight + 30.0, "max " + Fixed(largest, 2), "");
+    svg += SvgText(legendX, mapY + legendHeight + 16.0, "distance", "");
+    if (capped) svg += SvgText(legendX, mapY + legendHeight + 30.0, "max " + Fixed(largest, 2), "");
     svg += "</g>\n</svg>\n";
     return svg;
 }

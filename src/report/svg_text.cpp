@@ -74,6 +74,15 @@ std::string SvgNumber(double value) {
     return result == "-0" ? "0" : result;
 }
 
+std::string SvgLine(double x1, double y1, double x2, double y2) {
+    return "<line x1=\"" + SvgNumber(x1) + "\" y1=\"" + SvgNumber(y1) + "\" x2=\"" + SvgNumber(x2) + "\" y2=\"" +
+           SvgNumber(y2) + "\"/>\n";
+}
+
+std::string SvgText(double x, double y, const std::string& text, const std::string& extra) {
+    return "<text x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\"" + extra + ">" + SvgEscaped(text) + "</text>\n";
+}
+
 std::string ShortLabel(const std::string& text, std::size_t maxLength) {
     if (text.size() <= maxLength || maxLength < 5) return text;
     std::size_t head = maxLength - 3 - (maxLength - 3) / 2;

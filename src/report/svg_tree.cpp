@@ -6,20 +6,17 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/message_error.hpp"
 #include "report/matrix_tables.hpp"
 #include "report/svg_text.hpp"
-#include "base/message_error.hpp"
 
 namespace zelvanor {
 
 namespace {
 
-constexpr double kMargin = 20.0;
-constexpr double kTitleHeight = 50.0;
 constexpr double kRowHeight = 22.0;
 constexpr double kLevelWidth = 40.0;
 constexpr double kBarWidth = 160.0;
-constexpr std::size_t kMaxLabel = 40;
 
 struct tNode {
     int leaf = -1;  // input index, or -1 for a merge
@@ -73,15 +70,6 @@ private:
     std::size_t at_ = 0;
 };
 
-std::string Line(double x1, double y1, double x2, double y2) {
-    return "<line x1=\"" + SvgNumber(x1) + "\" y1=\"" + SvgNumber(y1) + "\" x2=\"" + SvgNumber(x2) + "\" y2=\"" +
-           SvgNumber(y2) + "\"/>\n";
-}
-
-std::string Text(double x, double y, const std::string& text, const std::string& extra) {
-    return "<text x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\"" + extra + ">" + SvgEscaped(text) + "</text>\n";
-}
-
 struct tLayout {
     double leafX = 0.0;  // where the leaves' lines end
     double top = 0.0;
@@ -106,10 +94,10 @@ void DrawBranches(const tNode& node, const tLayout& layout, std::string& svg) {
     if (node.leaf >= 0) return;
     const double x = LevelX(layout, node.level);
     for (const tNode* part : {node.left.get(), node.right.get()}) {
-        svg += Line(x, part->y, LevelX(layout, part->leaf >= 0 ? 0 : part->level), part->y);
+        svg += SvgLine(x, part->y, LevelX(layout, part->leaf >= 0 ? 0 : part->level), part->y);
         DrawBranches(*part, layout, svg);
     }
-    svg += Line(x, node.left->y, x, node.right->y);
+    svg += SvgLine(x, node.left->y, x, node.right->y);
 }
 
 std::string Fixed(double value) {
@@ -126,46 +114,47 @@ std::string MergeTreeSvg(const std::string& mergeOrder, const std::vector<std::s
     const std::vector<std::string> unique = UniqueNames(names);
 
     std::size_t longest = 0;
-    for (const std::string& name : unique) longest = std::max(longest, ShortLabel(name, kMaxLabel).size());
+    for (const std::string& name : unique) longest = std::max(longest, ShortLabel(name, kSvgMaxLabel).size());
     double largest = 0.0;
     for (double d : distances)
         if (std::isfinite(d)) largest = std::max(largest, d);
 
     tLayout layout;
-    layout.top = kMargin + kTitleHeight;
-    layout.leafX = kMargin + kLevelWidth * (root->level + 0.5);
+    layout.top = kSvgMargin + kSvgTitleHeight;
+    layout.leafX = kSvgMargin + kLevelWidth * (root->level + 0.5);
     PlaceRows(*root, layout);
     const double labelX = layout.leafX + 6.0;
     const double barX = labelX + 7.5 * static_cast<double>(longest) + 12.0;
-    const double width = std::max(barX + kBarWidth + 80.0 + kMargin, 640.0);
-    const double height = layout.top + kRowHeight * static_cast<double>(layout.leaves.size()) + 40.0 + kMargin;
+    const double width = std::max(barX + kBarWidth + 80.0 + kSvgMargin, 640.0);
+    const double height = layout.top + kRowHeight * static_cast<double>(layout.leaves.size()) + 40.0 + kSvgMargin;
 
     std::string svg = SvgHeader(width, height);
+    svg += SvgText(kSvgMargin, kSvgMargin + 14.0, "Merge tree of the average structure",
+                   " font-size=\"15\" font-weight=\"bold\"");
     svg +=
-        Text(kMargin, kMargin + 14.0, "Merge tree of the average structure", " font-size=\"15\" font-weight=\"bold\"");
-    svg += Text(kMargin, kMargin + 34.0,
+        SvgText(kSvgMargin, kSvgMargin + 34.0,
                 "Inputs merged pairwise in neighbour-joining order (root on the left); bars: distance to the average",
                 " font-size=\"12\" fill=\"#444\"");
     svg += "<g stroke=\"#222\" stroke-width=\"1.5\" fill=\"none\">\n";
-    svg += Line(LevelX(layout, root->level) - 12.0, root->y, LevelX(layout, root->level), root->y);
+    svg += SvgLine(LevelX(layout, root->level) - 12.0, root->y, LevelX(layout, root->level), root->y);
     DrawBranches(*root, layout, svg);
     svg += "</g>\n<g font-size=\"12\">\n";
     for (const tNode* leaf : layout.leaves) {
         const auto i = static_cast<std::size_t>(leaf->leaf);
-        svg += Text(labelX, leaf->y, ShortLabel(unique[i], kMaxLabel), " dominant-baseline=\"central\"");
+        svg += SvgText(labelX, leaf->y, ShortLabel(unique[i], kSvgMaxLabel), " dominant-baseline=\"central\"");
         const double d = distances[i];
         const double length = std::isfinite(d) && largest > 0.0 ? kBarWidth * d / largest : 0.0;
         svg += "<rect x=\"" + SvgNumber(barX) + "\" y=\"" + SvgNumber(leaf->y - 6.0) + "\" width=\"" +
                SvgNumber(length) + "\" height=\"12\" fill=\"#3b528b\"/>\n";
-        svg += Text(barX + length + 5.0, leaf->y, std::isfinite(d) ? Fixed(d) : std::string("none"),
-                    " dominant-baseline=\"central\"");
+        svg += SvgText(barX + length + 5.0, leaf->y, std::isfinite(d) ? Fixed(d) : std::string("none"),
+                       " dominant-baseline=\"central\"");
     }
     const double axisY = layout.top + kRowHeight * static_cast<double>(layout.leaves.size()) + 8.0;
-    svg += "</g>\n<g stroke=\"#444\">" + Line(barX, axisY, barX + kBarWidth, axisY) + "</g>\n";
+    svg += "</g>\n<g stroke=\"#444\">" + SvgLine(barX, axisY, barX + kBarWidth, axisY) + "</g>\n";
     svg += "<g font-size=\"10\" fill=\"#444\" text-anchor=\"middle\">\n";
-    svg += Text(barX, axisY + 14.0, "0", "");
-    svg += Text(barX + kBarWidth, axisY + 14.0, Fixed(largest), "");
-    svg += Text(barX + kBarWidth / 2.0, axisY + 26.0, "distance to the average", "");
+    svg += SvgText(barX, axisY + 14.0, "0", "");
+    svg += SvgText(barX + kBarWidth, axisY + 14.0, Fixed(largest), "");
+    svg += SvgText(barX + kBarWidth / 2.0, axisY + 26.0, "distance to the average", "");
     svg += "</g>\n</svg>\n";
     return svg;
 }
