@@ -5,7 +5,7 @@
 # ratio reference / candidate:
 #   - a whole pairwise process of every solution against each of its models (40 pairs),
 #   - a whole pairwise process of the 16S rRNA against its perturbed copy,
-#   - the all-to-all matrix of the 50 bundled structures (1 thread),
+#   - the all-to-all matrix of the 50 bundled structures with 1 and with 2 threads,
 #   - the average of the ten solutions with 1 and with 2 threads.
 #
 # Needs perf (linux-perf) and GNU time. A zelvanor built before parallel loops ran on OpenMP loads
@@ -78,6 +78,7 @@ for ((r = 0; r < repeats; ++r)); do
     --p-input-3dna2 "$large/derived_4ybb_16S_perturbed_sigma1.5.out" --p-input-chain2 A \
     --p-output-path "$work" --p-output-file-prefix large
   both all50 -t -c "$work/threads1.cfg" --t-input-file "$work/all50.txt"
+  both all50_2 -t -c "$work/threads2.cfg" --t-input-file "$work/all50.txt"
   for threads in 1 2; do
     both "average$threads" -a -c "$work/threads$threads.cfg" --a-input-file sets/solutions.txt \
       --a-output-path "$work" --a-output-file-prefix average
@@ -88,10 +89,17 @@ echo "Medians of $repeats alternating runs per executable; $(nproc) CPUs, load a
 report pairwise "pairwise process, 40 solution-model pairs" 1000 ms
 report large "pairwise process, 16S rRNA pair" 1 s
 report all50 "all-to-all of 50 structures, 1 thread" 1 s
+report all50_2 "all-to-all of 50 structures, 2 threads" 1 s
 report average1 "average of the ten solutions, 1 thread" 1 s
 report average2 "average of the ten solutions, 2 threads" 1 s
-awk '{ print $2 }' "$work/average1.candidate" | median > "$work/one"
-awk '{ print $2 }' "$work/average2.candidate" | median > "$work/two"
-awk '{ print $2 }' "$work/average1.reference" | median > "$work/rone"
-awk '{ print $2 }' "$work/average2.reference" | median > "$work/rtwo"
-echo "average of the ten solutions, wall 1 -> 2 threads: reference $(paste "$work/rone" "$work/rtwo" | awk '{ printf "%.2fx", $1 / $2 }'), candidate $(paste "$work/one" "$work/two" | awk '{ printf "%.2fx", $1 / $2 }')"
+# speed_up <label at 1 thread> <label at 2 threads> <text>: the wall-time ratio of each executable.
+speed_up() {
+  local ratios=()
+  for side in reference candidate; do
+    ratios+=("$(paste <(awk '{ print $2 }' "$work/$1.$side" | median) <(awk '{ print $2 }' "$work/$2.$side" | median) |
+      awk '{ printf "%.2fx", $1 / $2 }')")
+  done
+  echo "$3, wall 1 -> 2 threads: reference ${ratios[0]}, candidate ${ratios[1]}"
+}
+speed_up average1 average2 "average of the ten solutions"
+speed_up all50 all50_2 "all-to-all of 50 structures"

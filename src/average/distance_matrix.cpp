@@ -161,7 +161,7 @@ std::unique_ptr<cRNAStructure> cDistanceMatrix::RemoveStructure(int index) {
 }
 
 void cDistanceMatrix::AddStructure(std::unique_ptr<cRNAStructure> structure, const std::string& name,
-                                   bool computeNow) {
+                                   bool computeNow, const std::vector<std::function<void()>>& alongside) {
     const int size = n_ + 1;
     tJobGrid jobs = MakeGrid(size);
     for (int i = 0; i < n_; ++i)
@@ -169,8 +169,14 @@ void cDistanceMatrix::AddStructure(std::unique_ptr<cRNAStructure> structure, con
 
     // Should a comparison throw, the old jobs are put back and the matrix stays as it was.
     try {
-        ParallelFor(0, 2 * static_cast<std::size_t>(n_),
-                    ParallelAddRNA(working_, workingNames_, structure.get(), name, settings_.parameters, computeNow, jobs));
+        const ParallelAddRNA compare(working_, workingNames_, structure.get(), name, settings_.parameters, computeNow,
+                                     jobs);
+        ParallelFor(0, alongside.size() + 2 * static_cast<std::size_t>(n_), [&](std::size_t task) {
+            if (task < alongside.size())
+                alongside[task]();
+            else
+                compare(task - alongside.size());
+        });
         auto diagonal =
             std::make_unique<tComparisonJob>(structure.get(), structure.get(), name, name, settings_.parameters, true);
         diagonal->best.score = 0.0;

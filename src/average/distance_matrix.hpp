@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,11 @@ public:
     // Takes structure `index` and its jobs out of the matrix; the structure is handed back, for
     // callers that still need it.
     std::unique_ptr<cRNAStructure> RemoveStructure(int index);
-    void AddStructure(std::unique_ptr<cRNAStructure> structure, const std::string& name, bool computeNow);
+    // Appends a structure and its jobs with every working structure, both ways, computing their
+    // scores. The tasks `alongside`, other work of the caller, run first in the same parallel
+    // loop, where they keep threads busy that the comparisons alone would leave waiting.
+    void AddStructure(std::unique_ptr<cRNAStructure> structure, const std::string& name, bool computeNow,
+                      const std::vector<std::function<void()>>& alongside = {});
     void ComputeRanks();
 
 private:

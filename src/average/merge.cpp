@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "average/merge_residues.hpp"
+#include "average/run_together.hpp"
 #include "compare/compare_structures.hpp"
 #include "base/parallel_for.hpp"
 
@@ -29,9 +30,8 @@ double Distance(const cRNAStructure& first, const cRNAStructure& second, const t
     return CompareStructures(first, second, parameters, false).score;
 }
 
-// The four comparisons of a merged structure with its parents: (merged, A), (A, merged),
-// (merged, B), (B, merged), each a task of its own: the merges are few and unequal, and one
-// thread left with the largest would keep the others waiting.
+// The four comparisons of a merged piece with its parents: (merged, A), (A, merged), (merged, B),
+// (B, merged), each a task of its own.
 std::array<double, 4> ParentDistances(const cRNAStructure& merged, const cRNAStructure& a, const cRNAStructure& b,
                                       const tDravexParameters& parameters) {
     std::array<double, 4> scores{};
@@ -145,19 +145,34 @@ cRNAStructure MergeCandidate(tComparisonJob& job, const tBuilderSettings& settin
     return MergeGssuByGssu(job, settings, gssuDistanceLevel, observer);
 }
 
-bool StandsForParents(const cRNAStructure& merged, const tComparisonJob& job, const tBuilderSettings& settings) {
-    // A merged structure that cannot be compared with a parent stands for nothing.
+cParentCheck::cParentCheck(const cRNAStructure& merged, const tComparisonJob& job, const tBuilderSettings& settings)
+    : merged_(merged), job_(job), settings_(settings) {}
+
+void cParentCheck::Compare(std::size_t i) {
+    const cRNAStructure& parent = i < 2 ? *job_.first : *job_.second;
+    scores_[i] =
+        i % 2 == 0 ? Distance(merged_, parent, settings_.parameters) : Distance(parent, merged_, settings_.parameters);
+}
+
+std::vector<std::function<void()>> cParentCheck::Comparisons() {
+    std::vector<std::function<void()>> comparisons;
+    for (std::size_t i = 0; i < scores_.size(); ++i) comparisons.emplace_back([this, i] { Compare(i); });
+    return comparisons;
+}
+
+bool cParentCheck::Stands() const {
     // With ARITHM or GEOM two failed directions combine to infinity, hence the ">=".
-    const std::array<double, 4> scores = ParentDistances(merged, *job.first, *job.second, settings.parameters);
-    const double dA = CombineScores(settings.meanKind, scores[1], scores[0]);
-    const double dB = CombineScores(settings.meanKind, scores[3], scores[2]);
+    const double dA = CombineScores(settings_.meanKind, scores_[1], scores_[0]);
+    const double dB = CombineScores(settings_.meanKind, scores_[3], scores_[2]);
     return !(dA >= kNoScore || dB >= kNoScore);
 }
 
 cRNAStructure MergeJob(tComparisonJob& job, const tBuilderSettings& settings, double gssuDistanceLevel, int& mergeCount,
                        double& mergedDistanceSum, cBuildObserver& observer) {
     cRNAStructure merged = MergeCandidate(job, settings, gssuDistanceLevel, observer);
-    if (!StandsForParents(merged, job, settings)) merged = *job.first;
+    cParentCheck check(merged, job, settings);
+    RunTogether(check.Comparisons());
+    if (!check.Stands()) merged = *job.first;
     ++mergeCount;
     mergedDistanceSum += job.best.score;
     return merged;

@@ -2,7 +2,6 @@
 
 #include "average/merge.hpp"
 #include "average/multi_align.hpp"
-#include "average/run_together.hpp"
 #include "base/message_error.hpp"
 
 namespace zelvanor {
@@ -34,11 +33,9 @@ MAResult MultiAlignImpl0::Run() {
             const int second = p < q ? q - 1 : q;
             const std::unique_ptr<cRNAStructure> otherParent = matrix.RemoveStructure(second);
             RemoveRowAndColumn(d, second);
-            const cRNAStructure& candidate = *merged;
-            bool stands = true;
-            RunTogether({[&] { stands = StandsForParents(candidate, job, settings_); },
-                         [&] { matrix.AddStructure(std::move(merged), name, false); }});
-            if (!stands) {
+            cParentCheck check(*merged, job, settings_);
+            matrix.AddStructure(std::move(merged), name, false, check.Comparisons());
+            if (!check.Stands()) {
                 matrix.RemoveStructure(matrix.N() - 1);
                 matrix.AddStructure(std::make_unique<cRNAStructure>(*job.first), name, false);
             }

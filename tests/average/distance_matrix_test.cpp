@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/parallel_for.hpp"
 #include "compare/parameters.hpp"
 #include "../support/plain_set.hpp"
 
@@ -168,6 +171,37 @@ TEST(DistanceMatrix, AddStructureAppendsARowAColumnAndAZeroDiagonal) {
     EXPECT_EQ(ranks, (std::vector<int>{0, 1, 2}));
     SetDistances(matrix, {{0, 3, 1}, {3, 0, 2}, {1, 2, 0}});
     EXPECT_EQ(Ranks(matrix), (std::vector<int>{1, 2, 0}));
+}
+
+// The caller's tasks run in the matrix's own loop, each once, at any thread count; one that
+// fails ends the addition with its error and leaves the matrix as it was.
+TEST(DistanceMatrix, AddStructureRunsTheTasksAlongsideOnceAndUndoesAFailure) {
+    const cStructureSet set = PlainSet(3);
+    for (const int threads : {1, 2}) {
+        LimitParallelism(threads);
+        cDistanceMatrix matrix(set, tBuilderSettings{});
+        matrix.RemoveStructure(0);
+        std::vector<int> runs(5, 0);
+        std::vector<std::function<void()>> alongside;
+        for (std::size_t i = 0; i < runs.size(); ++i) alongside.emplace_back([&runs, i] { ++runs[i]; });
+        matrix.AddStructure(std::make_unique<cRNAStructure>(set.Structure(0)), "(0-x)", false, alongside);
+        EXPECT_EQ(runs, std::vector<int>(5, 1)) << threads << " threads";
+        EXPECT_EQ(matrix.N(), 3);
+
+        const double before = matrix.Job(0, 1).best.score;
+        const std::vector<std::function<void()>> failing{[] { throw std::runtime_error("parent check failed"); }};
+        try {
+            matrix.AddStructure(std::make_unique<cRNAStructure>(set.Structure(1)), "(1-x)", false, failing);
+            ADD_FAILURE() << "the task's failure did not reach the caller";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "parent check failed");
+        }
+        EXPECT_EQ(matrix.N(), 3);
+        EXPECT_EQ(matrix.WorkingName(2), "(0-x)");
+        EXPECT_EQ(matrix.Job(0, 1).best.score, before);
+        EXPECT_EQ(matrix.Job(2, 0).first, &matrix.WorkingStructure(2));
+    }
+    LimitParallelism(0);
 }
 
 }  // namespace

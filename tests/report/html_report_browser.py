@@ -214,7 +214,9 @@ def main():
                                    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run",
                                    "--remote-debugging-port=0", "--user-data-dir=" + os.path.join(work, "profile"),
                                    "--window-size=1400,1600", "about:blank"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                  # Its scratch folders go into the work folder, which is removed.
+                                  env=dict(os.environ, TMPDIR=work))
         try:
             port = None
             for line in chrome.stderr:
