@@ -79,3 +79,32 @@ for k in range(12):
     open(work + "/model%02d.pdb" % (k + 1), "w").write("".join(out) + "END\n")
 PY
 }
+
+# atom_rows <copies> <first residue number> <model numbering: same|each> <pdb file>: the mmCIF
+# _atom_site loop of that many copies of the file's atoms in one chain A (each copy 300 A further
+# along x), residues numbered on from the first number, every atom of model 1 or of a model of its own.
+atom_rows() {
+  local files=() k
+  for ((k = 0; k < $1; ++k)); do files+=("shift=$((k * 300))" "$4"); done
+  awk -v first="$2" -v models="$3" '
+    BEGIN {
+      print "loop_"
+      n = split("id type_symbol label_atom_id label_alt_id label_comp_id label_asym_id label_entity_id " \
+                "label_seq_id pdbx_PDB_ins_code Cartn_x Cartn_y Cartn_z occupancy B_iso_or_equiv auth_seq_id " \
+                "auth_asym_id pdbx_PDB_model_num", item, " ")
+      for (k = 1; k <= n; ++k) print "_atom_site." item[k]
+      residue = first - 1
+    }
+    FNR == 1 { key = "" }
+    /^(ATOM  |HETATM)/ {
+      k = substr($0, 18, 10)
+      if (k != key) { key = k; ++residue }
+      name = substr($0, 13, 4); gsub(/ /, "", name)
+      if (name ~ /'"'"'/) name = "\"" name "\""
+      comp = substr($0, 18, 3); gsub(/ /, "", comp)
+      element = substr($0, 77, 2); gsub(/ /, "", element)
+      ++atoms
+      printf "%d %s %s . %s A 1 %d ? %.3f %.3f %.3f 1 0 %d A %d\n", atoms, element, name, comp, residue,
+        substr($0, 31, 8) + shift, substr($0, 39, 8), substr($0, 47, 8), residue, models == "each" ? atoms : 1
+    }' "${files[@]}"
+}

@@ -25,27 +25,7 @@ make_work
 
 # copies <count> <pdb file> <mmCIF file>: the chain of that many copies.
 copies() {
-  local files=() k
-  for ((k = 0; k < $1; ++k)); do files+=("shift=$((k * 300))" "$2"); done
-  awk '
-    BEGIN {
-      print "data_chain"; print "loop_"
-      n = split("id type_symbol label_atom_id label_alt_id label_comp_id label_asym_id label_entity_id " \
-                "label_seq_id pdbx_PDB_ins_code Cartn_x Cartn_y Cartn_z occupancy B_iso_or_equiv auth_seq_id " \
-                "auth_asym_id pdbx_PDB_model_num", item, " ")
-      for (k = 1; k <= n; ++k) print "_atom_site." item[k]
-    }
-    FNR == 1 { key = "" }
-    /^(ATOM  |HETATM)/ {
-      k = substr($0, 18, 10)
-      if (k != key) { key = k; ++residue }
-      name = substr($0, 13, 4); gsub(/ /, "", name)
-      if (name ~ /'"'"'/) name = "\"" name "\""
-      comp = substr($0, 18, 3); gsub(/ /, "", comp)
-      element = substr($0, 77, 2); gsub(/ /, "", element)
-      printf "%d %s %s . %s A 1 %d ? %.3f %.3f %.3f 1 0 %d A 1\n", ++atoms, element, name, comp, residue,
-        substr($0, 31, 8) + shift, substr($0, 39, 8), substr($0, 47, 8), residue
-    }' "${files[@]}" > "$3"
+  { echo data_chain; atom_rows "$1" 1 same "$2"; } > "$3"
 }
 
 # measure <label> <runs> <command...>: prints the label, the median CPU time and the median peak memory.

@@ -30,15 +30,19 @@ double Distance(const cRNAStructure& first, const cRNAStructure& second, const t
     return CompareStructures(first, second, parameters, false).score;
 }
 
-// The four comparisons of a merged piece with its parents: (merged, A), (A, merged), (merged, B),
-// (B, merged), each a task of its own.
+// Comparison i of the four of a merged structure with its parents A and B: (merged, A),
+// (A, merged), (merged, B), (B, merged).
+double ParentDistance(std::size_t i, const cRNAStructure& merged, const cRNAStructure& a, const cRNAStructure& b,
+                      const tDravexParameters& parameters) {
+    const cRNAStructure& parent = i < 2 ? a : b;
+    return i % 2 == 0 ? Distance(merged, parent, parameters) : Distance(parent, merged, parameters);
+}
+
+// The four comparisons of a merged piece with its parents, each a task of its own.
 std::array<double, 4> ParentDistances(const cRNAStructure& merged, const cRNAStructure& a, const cRNAStructure& b,
                                       const tDravexParameters& parameters) {
     std::array<double, 4> scores{};
-    ParallelFor(0, 4, [&](std::size_t i) {
-        const cRNAStructure& parent = i < 2 ? a : b;
-        scores[i] = i % 2 == 0 ? Distance(merged, parent, parameters) : Distance(parent, merged, parameters);
-    });
+    ParallelFor(0, 4, [&](std::size_t i) { scores[i] = ParentDistance(i, merged, a, b, parameters); });
     return scores;
 }
 
@@ -149,9 +153,7 @@ cParentCheck::cParentCheck(const cRNAStructure& merged, const tComparisonJob& jo
     : merged_(merged), job_(job), settings_(settings) {}
 
 void cParentCheck::Compare(std::size_t i) {
-    const cRNAStructure& parent = i < 2 ? *job_.first : *job_.second;
-    scores_[i] =
-        i % 2 == 0 ? Distance(merged_, parent, settings_.parameters) : Distance(parent, merged_, settings_.parameters);
+    scores_[i] = ParentDistance(i, merged_, *job_.first, *job_.second, settings_.parameters);
 }
 
 std::vector<std::function<void()>> cParentCheck::Comparisons() {
